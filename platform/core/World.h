@@ -1,0 +1,110 @@
+#pragma once
+// Internal to the engine layer: the store of live objects and the frame loop's queues. Game code uses
+// GameObject, Component, Engine and SceneManager instead.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+
+namespace platform {
+
+class World {
+public:
+    static World& Get();
+
+    GameObject* NewObject(std::string name, bool isTemplate);
+    void RegisterComponent(Component* c);
+    void ActivateComponent(Component* c);
+    void DeactivateComponent(Component* c);
+    void EnableChanged(Component* c);
+
+    RoutineHandle StartRoutine(Component* owner, Routine r);
+    void StopRoutine(RoutineHandle h);
+    void StopRoutinesOf(const Component* owner);
+    int RoutinesOf(const Component* owner) const;
+
+    struct InvokeEntry {
+        Ref<Component> owner;
+        std::string key;
+        std::function<void()> fn;
+        double at;
+        float rate;
+        bool cancelled = false;
+    };
+    std::vector<InvokeEntry> invokes;
+
+    void QueueDestroy(GameObject* g, float delay);
+    void QueueDestroy(Component* c);
+    void DestroyNow(GameObject* g);
+    // Destroys every object of the loaded scenes (not those kept across loads), with callbacks.
+    void UnloadSceneObjects();
+    void ProcessDestroys();
+    void Clear();
+
+    void Tick(float dt);
+    // Copies src and its subtree (components through their copy constructors) into the active scene.
+    GameObject* CopyTree(const GameObject* src, CloneMap& map, std::vector<Component*>& copied, bool isRoot);
+    // Marks the hierarchy of obj's root as kept across scene loads.
+    void Keep(GameObject* obj);
+    int LiveRoutines() const;
+
+    int holdDepth = 0;
+    std::vector<Ref<Component>> heldActivations;
+    void ReleaseHold();
+
+    std::vector<std::unique_ptr<GameObject>> objects;
+    std::vector<Component*> behaviours;
+    std::vector<Ref<Component>> pendingStarts;
+    int activeSceneHandle = 0;
+
+    struct ServiceEntry {
+        EngineService* service;
+        int order;
+    };
+    std::vector<ServiceEntry> services;
+
+private:
+    // Calls f on every started, enabled, active component; those added during the pass wait a frame.
+    template <class F>
+    void ForEachRunning(F&& f) {
+        std::size_t n = behaviours.size();
+        for (std::size_t i = 0; i < n && i < behaviours.size(); ++i) {
+            Component* c = behaviours[i];
+            if (c->started_ && !c->destroyed_ && c->enabled_ && c->gameObject()->activeInHierarchy()) f(c);
+        }
+    }
+    struct RoutineEntry {
+        std::uint64_t id;
+        Ref<Component> owner;
+        Routine::Handle handle;
+        bool running = false;
+        bool cancelled = false;
+    };
+    void ResumeRoutine(RoutineEntry& e);
+    void TickRoutines();
+    void TickInvokes();
+    void FlushStarts();
+    void CollectSubtree(GameObject* g, std::vector<GameObject*>& out);
+    void DestroyComponentNow(Component* c);
+    void Compact();
+
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::uint64_t nextRoutineId_ = 1;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    struct Delayed {
+        Ref<GameObject> obj;
+        double at;
+    };
+    std::vector<Delayed> delayedDestroys_;
+    double fixedAccumulator_ = 0.0;
+    bool needsCompact_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,342 @@
+#include "platform/settings/KeyValueStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <bit>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::KeyValueStore;
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Runs SQL on a file through a connection of its own, as another program would.
+void ExecOn(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// The first column of the first row of `sql` run on `file`.
+std::string QueryText(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    std::string text;
+    sqlite3_open(file.c_str(), &db);
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+        text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return text;
+}
+
+class KeyValueStoreTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "kvstore-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        file_ = dir_ / "settings.db";
+    }
+    void TearDown() override {
+        KeyValueStore::ResetForTests();
+        fs::remove_all(dir_);
+    }
+
+    fs::path dir_;
+    fs::path file_;
+};
+
+TEST_F(KeyValueStoreTest, NeverWrittenKeysReadZeroAndTypesDoNotMix) {
+    std::unique_ptr<KeyValueStore> stores[] = {KeyValueStore::InMemory(), KeyValueStore::OpenFile(file_)};
+    for (auto& store : stores) {
+        SCOPED_TRACE(store->IsPersistent() ? "file" : "memory");
+        EXPECT_EQ(store->GetInt("Cash"), 0);
+        EXPECT_EQ(store->GetFloat("Sound"), 0.0f);
+        EXPECT_FALSE(store->HasKey("Cash"));
+
+        store->SetInt("Cash", 250);
+        EXPECT_EQ(store->GetInt("Cash"), 250);
+        EXPECT_EQ(store->GetFloat("Cash"), 0.0f);
+        store->SetFloat("Cash", 0.5f);  // one value per key: the float replaces the int
+        EXPECT_EQ(store->GetInt("Cash"), 0);
+        EXPECT_EQ(store->GetFloat("Cash"), 0.5f);
+        EXPECT_TRUE(store->HasKey("Cash"));
+        EXPECT_TRUE(store->LastMessage().empty()) << store->LastMessage();
+    }
+}
+
+TEST_F(KeyValueStoreTest, ValuesAndKeysSurviveRestartVerbatim) {
+    const std::vector<std::string> keys = {
+        "Level", "it's", "a\"b", "x'); DROP TABLE kv; --", "k;v", "", std::string("nul\0inside", 10),
+        "Größe"};
+    const std::vector<float> floats = {0.5f,
+                                       -0.0f,
+                                       std::numeric_limits<float>::max(),
+                                       std::numeric_limits<float>::denorm_min(),
+                                       -std::numeric_limits<float>::infinity(),
+                                       std::bit_cast<float>(0x7fc01234u)};
+    {
+        auto store = KeyValueStore::OpenFile(file_);
+        ASSERT_TRUE(store->IsPersistent()) << store->LastMessage();
+        for (size_t i = 0; i < keys.size(); ++i) store->SetInt(keys[i], static_cast<int32_t>(i) - 3);
+        for (size_t i = 0; i < floats.size(); ++i) store->SetFloat("f" + std::to_string(i), floats[i]);
+        store->SetInt("min", std::numeric_limits<int32_t>::min());
+        store->SetInt("max", std::numeric_limits<int32_t>::max());
+        store->SetInt("gone", 1);
+        store->DeleteKey("gone");
+        store->DeleteKey("never there");
+    }
+    auto store = KeyValueStore::OpenFile(file_);
+    ASSERT_TRUE(store->IsPersistent()) << store->LastMessage();
+    for (size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(store->GetInt(keys[i]), static_cast<int32_t>(i) - 3) << i;
+    EXPECT_FALSE(store->HasKey("nul"));
+    for (size_t i = 0; i < floats.size(); ++i) {
+        EXPECT_EQ(std::bit_cast<uint32_t>(store->GetFloat("f" + std::to_string(i))),
+                  std::bit_cast<uint32_t>(floats[i]))
+            << i;
+    }
+    EXPECT_EQ(store->GetInt("min"), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(store->GetInt("max"), std::numeric_limits<int32_t>::max());
+    EXPECT_FALSE(store->HasKey("gone"));
+
+    store->DeleteAll();
+    EXPECT_FALSE(store->HasKey("Level"));
+    store.reset();
+    store = KeyValueStore::OpenFile(file_);
+    EXPECT_FALSE(store->HasKey("Level"));
+    EXPECT_FALSE(store->HasKey("max"));
+}
+
+TEST_F(KeyValueStoreTest, WriteReturnedMeansWrittenEvenIfTheProcessIsKilled) {
+    {
+        auto store = KeyValueStore::OpenFile(file_);
+        store->SetInt("Old", 7);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto store = KeyValueStore::OpenFile(file_);
+        store->SetInt("Cash", 1234);
+        store->SetFloat("Music", 0.25f);
+        store->DeleteKey("Old");
+        kill(getpid(), SIGKILL);
+        _exit(0);  // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    auto store = KeyValueStore::OpenFile(file_);
+    EXPECT_TRUE(store->LastMessage().empty()) << store->LastMessage();
+    EXPECT_EQ(store->GetInt("Cash"), 1234);
+    EXPECT_EQ(store->GetFloat("Music"), 0.25f);
+    EXPECT_FALSE(store->HasKey("Old"));
+}
+
+TEST_F(KeyValueStoreTest, UnreadableFileIsMovedAsideAndAFreshStoreStarts) {
+    // A real store file with enough keys to span many pages, to cut in half below.
+    const fs::path sample = dir_ / "sample.db";
+    {
+        auto store = KeyValueStore::OpenFile(sample);
+        for (int i = 0; i < 2000; ++i) store->SetInt("progress key number " + std::to_string(i), i);
+    }
+    const std::string whole = ReadBytes(sample);
+    ASSERT_GT(whole.size(), 16384u);
+    // A write-ahead log left by a store that was still open.
+    std::string journal;
+    {
+        auto store = KeyValueStore::OpenFile(dir_ / "journal.db");
+        store->SetInt("FromJournal", 1);
+        journal = ReadBytes(dir_ / "journal.db-wal");
+    }
+    ASSERT_FALSE(journal.empty());
+
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        bool withJournal = false;
+    };
+    const std::vector<Case> cases = {
+        {"garbage", [](const fs::path& f) { WriteBytes(f, "this is no database, just some text\n"); }},
+        {"garbage with a journal",
+         [&](const fs::path& f) {
+             WriteBytes(f, std::string(8192, 'x'));
+             WriteBytes(fs::path(f) += "-wal", journal);
+         },
+         true},
+        {"truncated", [&](const fs::path& f) { WriteBytes(f, whole.substr(0, whole.size() / 2)); }},
+        {"foreign table",
+         [](const fs::path& f) { ExecOn(f, "CREATE TABLE scores(name TEXT, points INTEGER)"); }},
+        {"other format version",
+         [](const fs::path& f) {
+             KeyValueStore::OpenFile(f);
+             ExecOn(f, "PRAGMA user_version=7");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_ / "case");
+        fs::create_directory(dir_ / "case");
+        const fs::path file = dir_ / "case" / "settings.db";
+        c.make(file);
+        const std::string original = ReadBytes(file);
+        WriteBytes(fs::path(file) += ".corrupt-1", "an earlier casualty");
+
+        auto store = KeyValueStore::OpenFile(file);
+        const fs::path aside = fs::path(file) += ".corrupt-2";
+        ASSERT_TRUE(store->IsPersistent()) << store->LastMessage();
+        EXPECT_NE(store->LastMessage().find(file.string() + " is unreadable ("), std::string::npos)
+            << store->LastMessage();
+        EXPECT_NE(store->LastMessage().find("moved it to " + aside.string()), std::string::npos);
+        EXPECT_TRUE(ReadBytes(aside) == original);  // not EXPECT_EQ: it would print the whole file
+        EXPECT_EQ(ReadBytes(fs::path(file) += ".corrupt-1"), "an earlier casualty");
+        EXPECT_FALSE(store->HasKey("progress key number 1"));
+        EXPECT_FALSE(store->HasKey("FromJournal"));
+        if (c.withJournal) {
+            EXPECT_TRUE(ReadBytes(fs::path(aside) += "-wal") == journal);
+        }
+
+        store->SetInt("Level", 3);
+        store.reset();
+        store = KeyValueStore::OpenFile(file);
+        EXPECT_TRUE(store->LastMessage().empty()) << store->LastMessage();
+        EXPECT_EQ(store->GetInt("Level"), 3);
+    }
+}
+
+TEST_F(KeyValueStoreTest, UnusableLocationKeepsSettingsInMemoryAndSaysWhy) {
+    fs::create_directories(dir_ / "folder.db" / "inside");
+    WriteBytes(dir_ / "plain", "a file, not a folder");
+    struct Case {
+        fs::path file;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {dir_ / "folder.db", (dir_ / "folder.db").string() + " is a folder"},
+        {dir_ / "plain" / "settings.db", "cannot make its folder " + (dir_ / "plain").string()},
+        {"", "no place for the settings file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        auto store = KeyValueStore::OpenFile(c.file);
+        EXPECT_FALSE(store->IsPersistent());
+        EXPECT_NE(store->LastMessage().find(c.says), std::string::npos) << store->LastMessage();
+        EXPECT_NE(store->LastMessage().find("will not be kept"), std::string::npos);
+        store->SetInt("Cash", 5);
+        EXPECT_EQ(store->GetInt("Cash"), 5);
+    }
+    EXPECT_TRUE(fs::is_directory(dir_ / "folder.db" / "inside"));
+    EXPECT_EQ(ReadBytes(dir_ / "plain"), "a file, not a folder");
+}
+
+TEST_F(KeyValueStoreTest, FailedWriteIsKeptForTheRunAndWrittenLater) {
+    auto store = KeyValueStore::OpenFile(file_);
+    const std::string table = QueryText(file_, "SELECT sql FROM sqlite_schema WHERE name = 'kv'");
+    ASSERT_FALSE(table.empty());
+    ExecOn(file_, "DROP TABLE kv");
+    store->SetInt("Cash", 40);
+    store->SetInt("Level", 2);
+    EXPECT_EQ(store->GetInt("Cash"), 40);
+    EXPECT_NE(store->LastMessage().find("cannot write \"Level\" to " + file_.string()), std::string::npos)
+        << store->LastMessage();
+
+    ExecOn(file_, table);
+    store->SetInt("Cash", 40);  // the same value again must still reach the file
+    EXPECT_EQ(QueryText(file_, "SELECT value FROM kv WHERE key = 'Cash'"), "40");
+    EXPECT_EQ(QueryText(file_, "SELECT value FROM kv WHERE key = 'Level'"), "");
+    store->Save();
+    store.reset();
+    EXPECT_EQ(KeyValueStore::OpenFile(file_)->GetInt("Level"), 2);
+}
+
+TEST_F(KeyValueStoreTest, CurrentIsInMemoryUntilAFileIsOpened) {
+    KeyValueStore::Current().SetInt("Tilt", 1);
+    EXPECT_FALSE(KeyValueStore::Current().IsPersistent());
+
+    KeyValueStore& opened = KeyValueStore::Open(file_);
+    EXPECT_EQ(&opened, &KeyValueStore::Current());
+    EXPECT_TRUE(opened.IsPersistent());
+    EXPECT_FALSE(opened.HasKey("Tilt"));
+    opened.SetInt("Tilt", 2);
+
+    KeyValueStore::ResetForTests();
+    EXPECT_FALSE(KeyValueStore::Current().IsPersistent());
+    EXPECT_FALSE(KeyValueStore::Current().HasKey("Tilt"));
+
+    KeyValueStore::UseInstance(KeyValueStore::OpenFile(file_));
+    EXPECT_EQ(KeyValueStore::Current().GetInt("Tilt"), 2);
+}
+
+TEST(KeyValueStorePathTest, FlagThenEnvironmentThenDataFolderThenHome) {
+    using Env = std::map<std::string, std::string>;
+    struct Case {
+        std::vector<const char*> args;
+        Env env;
+        fs::path expected;
+    };
+    const Env all = {{"CITYBUS_SETTINGS", "/env/s.db"}, {"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/p"}};
+    const std::vector<Case> cases = {
+        {{"--settings", "/flag/s.db"}, all, "/flag/s.db"},
+        {{"--level", "3", "--settings=rel/s.db"}, all, "rel/s.db"},
+        {{"--settings", "/a.db", "--settings", "/b.db"}, all, "/b.db"},
+        {{"--", "--settings", "/ignored.db"}, all, "/env/s.db"},
+        {{}, all, "/env/s.db"},
+        {{},
+         {{"CITYBUS_SETTINGS", ""}, {"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/p"}},
+         "/xdg/citybus/settings.db"},
+        {{},
+         {{"XDG_DATA_HOME", "relative"}, {"HOME", "/home/p"}},
+         "/home/p/.local/share/citybus/settings.db"},
+        {{}, {{"HOME", "/home/p"}}, "/home/p/.local/share/citybus/settings.db"},
+        {{}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"citybus"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const auto lookup = [&](const char* name) -> const char* {
+            const auto it = c.env.find(name);
+            return it == c.env.end() ? nullptr : it->second.c_str();
+        };
+        EXPECT_EQ(KeyValueStore::ResolvePath(static_cast<int>(argv.size()), argv.data(), lookup), c.expected)
+            << testing::PrintToString(std::vector<std::string>(argv.begin(), argv.end()));
+    }
+
+    for (std::vector<const char*> argv : {std::vector<const char*>{"citybus", "--settings"},
+                                          {"citybus", "--settings", ""},
+                                          {"citybus", "--settings", "--level"},
+                                          {"citybus", "--settings="}}) {
+        EXPECT_THROW(KeyValueStore::ResolvePath(static_cast<int>(argv.size()), argv.data(), nullptr),
+                     std::invalid_argument);
+    }
+}
+
+}  // namespace

@@ -18,6 +18,25 @@ class Event {
 public:
     using Token = std::uint64_t;
 
+    Event() = default;
+    // A copy (an Instantiate'd component's event) starts with the same handlers but is independent:
+    // unsubscribing or clearing one leaves the other's handlers alone.
+    Event(const Event& o) : lastToken_(o.lastToken_) {
+        for (auto& s : o.slots_)
+            if (!s->removed) slots_.push_back(std::make_shared<Slot>(*s));
+    }
+    Event& operator=(const Event& o) {
+        if (this != &o) {
+            Event copy(o);
+            Clear();
+            slots_ = std::move(copy.slots_);
+            lastToken_ = o.lastToken_;
+        }
+        return *this;
+    }
+    Event(Event&&) noexcept = default;
+    Event& operator=(Event&&) noexcept = default;
+
     // Adds a handler; the token removes it again.
     Token Subscribe(std::function<void(Args...)> fn) { return Add(nullptr, {}, std::move(fn)); }
     // Adds obj->method; Unsubscribe(obj, method) removes it, as a delegate's -= would.

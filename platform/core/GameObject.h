@@ -1,8 +1,9 @@
 #pragma once
 // A scene object: name, tag, layer, active flag, one Transform and a list of components.
 // Active in hierarchy = its own flag and every parent's flag are set. Objects are created into the active
-// scene (or as templates, which live outside every scene and only serve to be copied) and are owned by the
-// engine; hold them through Ref<GameObject>.
+// scene and are owned by the engine; hold them through Ref<GameObject>. Templates are never updated or found
+// and only serve to be copied; like every object they belong to the scene that made them and go with it,
+// unless kept with DontDestroyOnLoad.
 
 #include <initializer_list>
 #include <memory>
@@ -23,7 +24,7 @@ class GameObject final : public Object {
 public:
     // Creates an active object in the active scene (under parent, keeping local placement zero, if given).
     static GameObject* Create(std::string name, Transform* parent = nullptr);
-    // Creates a template: never updated, never found; copy it with Instantiate.
+    // Creates a template in the active scene: never updated, never found; copy it with Instantiate.
     static GameObject* CreateTemplate(std::string name);
 
     const std::string& name() const { return name_; }

@@ -155,4 +155,48 @@ struct Rect {
     bool Contains(Vector2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
 };
 
+// A half-line from origin along direction (normalized on construction).
+struct Ray {
+    Vector3 origin{};
+    Vector3 direction{0, 0, 1};
+    Ray() = default;
+    Ray(Vector3 o, Vector3 d) : origin(o), direction(d.normalized()) {}
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+// An axis-aligned box: centre and half-size, in metres.
+struct Bounds {
+    Vector3 center{};
+    Vector3 extents{};
+    Bounds() = default;
+    Bounds(Vector3 c, Vector3 size) : center(c), extents(size * 0.5f) {}
+    bool operator==(const Bounds&) const = default;
+    Vector3 size() const { return extents * 2.0f; }
+    Vector3 min() const { return center - extents; }
+    Vector3 max() const { return center + extents; }
+    void SetMinMax(Vector3 lo, Vector3 hi) {
+        center = (lo + hi) * 0.5f;
+        extents = (hi - lo) * 0.5f;
+    }
+    // Grows the box to take in p.
+    void Encapsulate(Vector3 p) {
+        Vector3 lo = min(), hi = max();
+        SetMinMax({std::fmin(lo.x, p.x), std::fmin(lo.y, p.y), std::fmin(lo.z, p.z)},
+                  {std::fmax(hi.x, p.x), std::fmax(hi.y, p.y), std::fmax(hi.z, p.z)});
+    }
+    void Encapsulate(const Bounds& b) {
+        Encapsulate(b.min());
+        Encapsulate(b.max());
+    }
+    // Points on the surface count as inside.
+    bool Contains(Vector3 p) const {
+        Vector3 lo = min(), hi = max();
+        return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
+    }
+    bool Intersects(const Bounds& b) const {
+        Vector3 lo = min(), hi = max(), blo = b.min(), bhi = b.max();
+        return lo.x <= bhi.x && hi.x >= blo.x && lo.y <= bhi.y && hi.y >= blo.y && lo.z <= bhi.z && hi.z >= blo.z;
+    }
+};
+
 }  // namespace platform

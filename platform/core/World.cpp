@@ -374,7 +374,7 @@ void World::Tick(float dt) {
         fixedAccumulator_ -= step;
         Time::BeginFixedStep();
         ForEachRunning([](Component* c) { c->FixedUpdate(); });
-        for (auto& s : services) s.service->FixedStep(static_cast<float>(step));
+        for (auto& s : ServicesSnapshot()) s.service->FixedStep(static_cast<float>(step));
         Time::EndFixedStep();
         FlushStarts();
     }
@@ -383,15 +383,15 @@ void World::Tick(float dt) {
     ForEachRunning([](Component* c) { c->Update(); });
     TickInvokes();
     TickRoutines();
-    for (auto& s : services) s.service->FrameUpdate(Time::deltaTime());
+    for (auto& s : ServicesSnapshot()) s.service->FrameUpdate(Time::deltaTime());
     ForEachRunning([](Component* c) { c->LateUpdate(); });
 
-    for (auto& s : services) s.service->BeginGUI();
+    for (auto& s : ServicesSnapshot()) s.service->BeginGUI();
     ForEachRunning([](Component* c) { c->OnGUI(); });
 
     ProcessDestroys();
     SceneManager::EndOfFrame();
-    for (auto& s : services) s.service->EndFrame();
+    for (auto& s : ServicesSnapshot()) s.service->EndFrame();
 }
 
 // ---- public faces ----

@@ -68,6 +68,9 @@ public:
         int order;
     };
     std::vector<ServiceEntry> services;
+    // A service may add another from inside its callback (the first sound of a run starts the audio
+    // service): the loop walks a copy.
+    std::vector<ServiceEntry> ServicesSnapshot() const { return services; }
 
 private:
     // Calls f on every started, enabled, active component; those added during the pass wait a frame.

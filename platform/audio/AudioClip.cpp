@@ -1,0 +1,153 @@
+#include "platform/audio/AudioClip.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+
+namespace platform {
+
+namespace {
+
+constexpr uint16_t kFormatPcm = 1;
+constexpr uint16_t kFormatFloat = 3;
+constexpr uint16_t kFormatExtensible = 0xFFFE;
+
+[[noreturn]] void Fail(const std::filesystem::path& file, const std::string& why) {
+    throw std::runtime_error(file.string() + ": " + why);
+}
+
+uint16_t U16(const unsigned char* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+uint32_t U32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+int16_t FromFloat(double v) {
+    return static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767.0));
+}
+
+// One sample of the given encoding to 16 bits.
+int16_t Decode(const unsigned char* p, uint16_t format, int bits) {
+    if (format == kFormatFloat) {
+        if (bits == 32) {
+            float f;
+            uint32_t u = U32(p);
+            std::memcpy(&f, &u, 4);
+            return FromFloat(f);
+        }
+        uint64_t u = U32(p) | (static_cast<uint64_t>(U32(p + 4)) << 32);
+        double d;
+        std::memcpy(&d, &u, 8);
+        return FromFloat(d);
+    }
+    switch (bits) {
+        case 8:
+            return static_cast<int16_t>((p[0] - 128) * 256);
+        case 16:
+            return static_cast<int16_t>(U16(p));
+        case 24:
+            return static_cast<int16_t>(U16(p + 1));
+        default:
+            return static_cast<int16_t>(U16(p + 2));
+    }
+}
+
+}  // namespace
+
+AudioClip::AudioClip(std::string name, int frequency, int channels, std::vector<int16_t> data)
+    : name_(std::move(name)),
+      frequency_(frequency),
+      channels_(channels),
+      samples_(static_cast<int>(data.size() / channels)),
+      data_(std::move(data)) {}
+
+AudioClipPtr AudioClip::FromSamples(std::string name, int frequency, int channels,
+                                    std::vector<int16_t> samples) {
+    if (frequency <= 0) throw std::invalid_argument("clip '" + name + "': sample rate must be positive");
+    if (channels != 1 && channels != 2)
+        throw std::invalid_argument("clip '" + name + "': channels must be 1 or 2");
+    if (samples.size() % channels != 0)
+        throw std::invalid_argument("clip '" + name + "': sample count is not a whole number of frames");
+    return AudioClipPtr(new AudioClip(std::move(name), frequency, channels, std::move(samples)));
+}
+
+AudioClipPtr AudioClip::Silent(std::string name, float seconds, int frequency) {
+    const auto frames = static_cast<std::size_t>(std::lround(std::max(0.0f, seconds) * frequency));
+    return FromSamples(std::move(name), frequency, 1, std::vector<int16_t>(frames, 0));
+}
+
+AudioClipPtr AudioClip::Load(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) Fail(file, "no such file");
+    if (std::filesystem::is_directory(file, ec)) Fail(file, "is a folder, not a WAV file");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) Fail(file, std::string("cannot be opened (") + std::strerror(errno) + ")");
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
+    if (in.bad()) Fail(file, "read error");
+
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+        Fail(file, "not a WAV file (no RIFF/WAVE header)");
+
+    const unsigned char* fmt = nullptr;
+    std::size_t fmtSize = 0;
+    const unsigned char* data = nullptr;
+    std::size_t dataSize = 0;
+    for (std::size_t pos = 12; pos + 8 <= bytes.size();) {
+        const unsigned char* chunk = bytes.data() + pos;
+        const std::string id(reinterpret_cast<const char*>(chunk), 4);
+        const std::size_t size = U32(chunk + 4);
+        const std::size_t left = bytes.size() - pos - 8;
+        if (id == "data") {
+            if (size > left)
+                Fail(file, "cut short: the data chunk says " + std::to_string(size) + " bytes, " +
+                               std::to_string(left) + " are present");
+            data = chunk + 8;
+            dataSize = size;
+        } else if (id == "fmt ") {
+            if (size < 16 || size > left) Fail(file, "damaged 'fmt ' chunk");
+            fmt = chunk + 8;
+            fmtSize = size;
+        } else if (size > left) {
+            break;  // trailing metadata cut short; the sound itself may still be whole
+        }
+        pos += 8 + size + (size & 1);
+    }
+    if (!fmt) Fail(file, "no 'fmt ' chunk");
+    if (!data) Fail(file, "no 'data' chunk");
+
+    uint16_t format = U16(fmt);
+    const int channels = U16(fmt + 2);
+    const uint32_t rate = U32(fmt + 4);
+    const int bits = U16(fmt + 14);
+    if (format == kFormatExtensible) {
+        if (fmtSize < 26) Fail(file, "damaged 'fmt ' chunk");
+        format = U16(fmt + 24);  // first two bytes of the sub-format GUID
+    }
+    if (format != kFormatPcm && format != kFormatFloat)
+        Fail(file, "unsupported encoding (format tag " + std::to_string(format) + "); use PCM or float");
+    const bool bitsOk = format == kFormatPcm ? (bits == 8 || bits == 16 || bits == 24 || bits == 32)
+                                             : (bits == 32 || bits == 64);
+    if (!bitsOk) Fail(file, "unsupported sample size (" + std::to_string(bits) + " bits)");
+    if (channels != 1 && channels != 2)
+        Fail(file, std::to_string(channels) + " channels; only mono and stereo are supported");
+    if (rate == 0 || rate > 384000) Fail(file, "bad sample rate " + std::to_string(rate));
+
+    const int bytesPerSample = bits / 8;
+    const std::size_t frames = dataSize / (static_cast<std::size_t>(bytesPerSample) * channels);
+    std::vector<int16_t> samples(frames * channels);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = Decode(data + i * bytesPerSample, format, bits);
+    return AudioClipPtr(
+        new AudioClip(file.stem().string(), static_cast<int>(rate), channels, std::move(samples)));
+}
+
+}  // namespace platform

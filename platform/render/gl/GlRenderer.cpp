@@ -1,0 +1,650 @@
+#include "platform/render/gl/GlRenderer.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderScene.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kMaxLamps = 8;
+constexpr int kFloatsPerVertex = 12;  // position 3, normal 3, uv 2, colour 4
+
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat4 uSunViewProj;
+uniform mat3 uNormalMat;
+uniform vec4 uTexST;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vSunPos;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    vUv = aUv * uTexST.xy + uTexST.zw;
+    vColor = aColor;
+    vSunPos = uSunViewProj * w;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vSunPos;
+out vec4 oColor;
+uniform sampler2D uMainTex;
+uniform sampler2D uShadowMap;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform int uLit;
+uniform int uDoubleSided;
+uniform int uShadowed;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform int uLampCount;
+uniform vec4 uLampPosRange[8];
+uniform vec4 uLampColor[8];
+uniform vec4 uLampDirCos[8];
+
+float SunVisibility() {
+    vec3 p = vSunPos.xyz / vSunPos.w * 0.5 + 0.5;
+    if (p.z > 1.0 || p.x < 0.0 || p.y < 0.0 || p.x > 1.0 || p.y > 1.0) return 1.0;
+    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+    float lit = 0.0;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            lit += p.z - 0.002 <= texture(uShadowMap, p.xy + vec2(x, y) * texel).r ? 1.0 : 0.0;
+    return lit / 9.0;
+}
+
+void main() {
+    vec4 albedo = texture(uMainTex, vUv) * uColor * vColor;
+    vec3 color = albedo.rgb;
+    if (uLit == 1) {
+        vec3 n = normalize(vNormal);
+        if (uDoubleSided == 1 && !gl_FrontFacing) n = -n;
+        vec3 light = mix(uGround, uSky, n.y * 0.5 + 0.5);
+        float sun = max(dot(n, -uSunDir), 0.0);
+        if (uShadowed == 1 && sun > 0.0) sun *= SunVisibility();
+        light += uSunColor * sun;
+        for (int i = 0; i < uLampCount; ++i) {
+            vec3 toLamp = uLampPosRange[i].xyz - vWorld;
+            float d = length(toLamp);
+            float range = uLampPosRange[i].w;
+            if (d >= range || d <= 0.0) continue;
+            vec3 l = toLamp / d;
+            float fall = 1.0 - d / range;
+            fall *= fall;
+            if (uLampDirCos[i].w > -1.5)
+                fall *= smoothstep(uLampDirCos[i].w, uLampDirCos[i].w + 0.05, dot(-l, uLampDirCos[i].xyz));
+            light += uLampColor[i].rgb * max(dot(n, l), 0.0) * fall;
+        }
+        color *= light;
+    }
+    oColor = vec4(color + uEmission, albedo.a);
+}
+)";
+
+const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+// World matrix to the one that carries normals: the inverse transpose.
+Matrix4x4 NormalMatrix(const Matrix4x4& m) {
+    return m.inverse().transpose();
+}
+
+// The flip that turns a placement (camera looks along +Z) into an OpenGL view (looks down -Z).
+Matrix4x4 ViewFromPlacement(Vector3 position, Quaternion rotation) {
+    return Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::TRS(position, rotation, Vector3::one()).inverse();
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() {
+    auto dropMesh = [](GpuMesh& g) {
+        if (g.vao) glDeleteVertexArrays(1, &g.vao);
+        if (g.vbo) glDeleteBuffers(1, &g.vbo);
+        if (g.ebo) glDeleteBuffers(1, &g.ebo);
+    };
+    for (auto& [key, g] : meshes_) dropMesh(g);
+    dropMesh(lineMesh_);
+    for (auto& [key, t] : textures_) {
+        if (t.texture) glDeleteTextures(1, &t.texture);
+        if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+        if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+    }
+    if (white_) glDeleteTextures(1, &white_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (frameFbo_) glDeleteFramebuffers(1, &frameFbo_);
+    if (frameColor_) glDeleteRenderbuffers(1, &frameColor_);
+    if (frameDepth_) glDeleteRenderbuffers(1, &frameDepth_);
+}
+
+bool GlRenderer::Init(std::string* error) {
+    if (!lit_.Build(kLitVertex, kLitFragment, error)) return false;
+    if (!depth_.Build(kDepthVertex, kDepthFragment, error)) return false;
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return true;
+}
+
+void GlRenderer::UploadInto(GpuMesh& g, const Mesh& mesh) {
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ebo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+        const GLsizei stride = kFloatsPerVertex * sizeof(float);
+        const int sizes[4] = {3, 3, 2, 4};
+        std::size_t offset = 0;
+        for (GLuint a = 0; a < 4; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+            offset += sizes[a] * sizeof(float);
+        }
+    }
+    const auto& pos = mesh.vertices();
+    const auto& nrm = mesh.normals();
+    const auto& uv = mesh.uv();
+    const auto& col = mesh.colors();
+    std::vector<float> data;
+    data.reserve(pos.size() * kFloatsPerVertex);
+    for (std::size_t i = 0; i < pos.size(); ++i) {
+        Vector3 n = i < nrm.size() ? nrm[i] : Vector3::up();
+        Vector2 t = i < uv.size() ? uv[i] : Vector2{};
+        Color c = i < col.size() ? col[i] : Color::white();
+        data.insert(data.end(), {pos[i].x, pos[i].y, pos[i].z, n.x, n.y, n.z, t.x, t.y, c.r, c.g, c.b, c.a});
+    }
+    std::vector<GLuint> idx;
+    idx.reserve(mesh.triangles().size());
+    for (int i : mesh.triangles())
+        if (i >= 0 && i < mesh.vertexCount()) idx.push_back(static_cast<GLuint>(i));
+    idx.resize(idx.size() - idx.size() % 3);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                 GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(GLuint)), idx.data(),
+                 GL_DYNAMIC_DRAW);
+    g.indexCount = static_cast<int>(idx.size());
+    g.version = mesh.version();
+}
+
+GlRenderer::GpuMesh& GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
+    GpuMesh& g = meshes_[mesh.get()];
+    // A new mesh may reuse a freed one's address: the weak owner tells them apart.
+    if (g.owner.lock() != mesh || g.version != mesh->version()) {
+        g.owner = mesh;
+        UploadInto(g, *mesh);
+    }
+    return g;
+}
+
+GlRenderer::GpuTexture& GlRenderer::TextureEntry(const std::shared_ptr<Texture>& tex) {
+    GpuTexture& g = textures_[tex.get()];
+    const bool same = g.owner.lock() == tex;
+    if (!same) {
+        g.owner = tex;
+        g.version = 0;
+        g.width = g.height = 0;
+    }
+    if (!g.texture) glGenTextures(1, &g.texture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, g.texture);
+    if (tex->isRenderTarget()) {
+        if (g.width != tex->width() || g.height != tex->height()) {
+            g.width = tex->width();
+            g.height = tex->height();
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, g.width, g.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            GLint bound = 0;  // may be created in the middle of another camera's pass
+            glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+            if (!g.fbo) glGenFramebuffers(1, &g.fbo);
+            if (!g.depth) glGenRenderbuffers(1, &g.depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, g.width, g.height);
+            glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.texture, 0);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+        }
+        return g;
+    }
+    if (g.version != tex->version()) {
+        // Texture rows run top first; OpenGL wants the bottom row (v = 0) first.
+        const int w = tex->width(), h = tex->height();
+        std::vector<std::uint8_t> flipped(tex->pixels().size());
+        for (int y = 0; y < h; ++y)
+            std::copy_n(tex->pixels().begin() + static_cast<std::ptrdiff_t>(y) * w * 4, w * 4,
+                        flipped.begin() + static_cast<std::ptrdiff_t>(h - 1 - y) * w * 4);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+        const bool point = tex->filterMode == Texture::FilterMode::Point;
+        if (!point) glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+        const GLint wrap = tex->wrapMode == Texture::WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        g.width = w;
+        g.height = h;
+        g.version = tex->version();
+    }
+    return g;
+}
+
+unsigned GlRenderer::TextureHandle(const std::shared_ptr<Texture>& texture) {
+    return texture ? TextureEntry(texture).texture : 0;
+}
+
+unsigned GlRenderer::TextureHandleByName(const std::string& name) const {
+    for (const auto& [key, g] : textures_)
+        if (auto t = g.owner.lock(); t && t->name() == name) return g.texture;
+    return 0;
+}
+
+void GlRenderer::EnsureFrame(int width, int height) {
+    if (frameFbo_ && width == frameW_ && height == frameH_) return;
+    if (!frameFbo_) {
+        glGenFramebuffers(1, &frameFbo_);
+        glGenRenderbuffers(1, &frameColor_);
+        glGenRenderbuffers(1, &frameDepth_);
+    }
+    frameW_ = width;
+    frameH_ = height;
+    glBindRenderbuffer(GL_RENDERBUFFER, frameColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, frameDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth_);
+}
+
+void GlRenderer::DropExpired() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ebo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteTextures(1, &it->second.texture);
+            if (it->second.fbo) glDeleteFramebuffers(1, &it->second.fbo);
+            if (it->second.depth) glDeleteRenderbuffers(1, &it->second.depth);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+GlRenderer::SunSetup GlRenderer::PrepareSun(const std::vector<Light*>& lights, Camera* focus) {
+    SunSetup sun;
+    const Light* best = nullptr;
+    for (const Light* l : lights)
+        if (l->type == Light::Type::Directional && (!best || l->intensity > best->intensity)) best = l;
+    if (!best) return sun;
+    sun.present = true;
+    sun.direction = best->direction().normalized();
+    sun.color = Color(best->color.r * best->intensity, best->color.g * best->intensity,
+                      best->color.b * best->intensity);
+    sun.shadows = shadows && best->shadows;
+    // An orthographic box along the sun's rays, centred a little ahead of the camera.
+    Vector3 centre =
+        focus ? focus->transform().position() + focus->transform().forward() * (shadowDistance * 0.5f)
+              : Vector3::zero();
+    Vector3 up = std::fabs(sun.direction.y) > 0.99f ? Vector3::forward() : Vector3::up();
+    float reach = shadowDistance * 4.0f;
+    Vector3 eye = centre - sun.direction * (reach * 0.5f);
+    Matrix4x4 view = ViewFromPlacement(eye, Quaternion::LookRotation(sun.direction, up));
+    Matrix4x4 proj =
+        Matrix4x4::Ortho(-shadowDistance, shadowDistance, -shadowDistance, shadowDistance, 0.1f, reach);
+    sun.viewProj = proj * view;
+    return sun;
+}
+
+void GlRenderer::RenderShadowMap(const SunSetup& sun) {
+    if (!shadowFbo_ || shadowSizeBuilt_ != shadowMapSize) {
+        if (!shadowFbo_) {
+            glGenFramebuffers(1, &shadowFbo_);
+            glGenTextures(1, &shadowTex_);
+        }
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0,
+                     GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        shadowSizeBuilt_ = shadowMapSize;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowMapSize, shadowMapSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);  // thin shapes (planes, quads) must cast shadows from either side
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    depth_.Use();
+    depth_.Set("uViewProj", sun.viewProj);
+    for (const RenderScene::Item& item : RenderScene::Renderers()) {
+        auto* mr = dynamic_cast<MeshRenderer*>(item.renderer);
+        if (!mr || !mr->castShadows) continue;
+        auto mesh = mr->mesh();
+        if (!mesh) continue;
+        const Material* m = mr->sharedMaterial().get();
+        if (m && m->shading == Material::Shading::Transparent) continue;
+        depth_.Set("uModel", item.localToWorld);
+        DrawMesh(Upload(mesh));
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlRenderer::BindMaterial(const Material* m, bool doubleSided) {
+    if (!m) m = &defaultMaterial_;
+    lit_.Set("uColor", m->color());
+    Color e = m->emissionColor();
+    lit_.Set("uEmission", Vector3{e.r, e.g, e.b});
+    lit_.Set("uLit", m->shading == Material::Shading::Unlit ? 0 : 1);
+    lit_.Set("uDoubleSided", doubleSided ? 1 : 0);
+    Vector2 s = m->mainTextureScale(), o = m->mainTextureOffset();
+    const float st[4] = {s.x, s.y, o.x, o.y};
+    lit_.SetArray4("uTexST", st, 1);
+    glActiveTexture(GL_TEXTURE0);
+    auto tex = m->mainTexture();
+    glBindTexture(GL_TEXTURE_2D, tex ? TextureEntry(tex).texture : white_);
+    const bool blend = m->shading == Material::Shading::Transparent;
+    if (blend) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+    if (doubleSided)
+        glDisable(GL_CULL_FACE);
+    else
+        glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::DrawMesh(const GpuMesh& g) {
+    if (g.indexCount == 0) return;
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+}
+
+void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vector<Light*>& lights) {
+    int targetW = frameW_, targetH = frameH_;
+    if (cam.targetTexture) {
+        GpuTexture& t = TextureEntry(cam.targetTexture);
+        if (!cam.targetTexture->isRenderTarget() || !t.fbo) return;  // only render targets can be drawn into
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        targetW = t.width;
+        targetH = t.height;
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    }
+    Rect r = cam.pixelRect(targetW, targetH);
+    GLint vx = static_cast<GLint>(std::lround(r.x)), vy = static_cast<GLint>(std::lround(r.y));
+    GLsizei vw = static_cast<GLsizei>(std::lround(r.width)), vh = static_cast<GLsizei>(std::lround(r.height));
+    if (vw <= 0 || vh <= 0) return;
+    glViewport(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    glDepthMask(GL_TRUE);
+    switch (cam.clearFlags) {
+        case Camera::ClearFlags::Skybox:
+            glClearColor(skyColor.r, skyColor.g, skyColor.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case Camera::ClearFlags::SolidColor:
+            glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b,
+                         cam.backgroundColor.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case Camera::ClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case Camera::ClearFlags::Nothing:
+            break;
+    }
+    ++stats_.cameras;
+
+    const float aspect = cam.aspect(targetW, targetH);
+    const Matrix4x4 viewProj = cam.projectionMatrix(aspect) * cam.worldToCameraMatrix();
+    const Vector3 eye = cam.transform().position();
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Our triangles are clockwise seen from the front.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+
+    lit_.Use();
+    lit_.Set("uViewProj", viewProj);
+    lit_.Set("uSky", Vector3{ambientSky.r, ambientSky.g, ambientSky.b});
+    lit_.Set("uGround", Vector3{ambientGround.r, ambientGround.g, ambientGround.b});
+    lit_.Set("uSunDir", sun.direction);
+    lit_.Set("uSunColor", sun.present ? Vector3{sun.color.r, sun.color.g, sun.color.b} : Vector3{});
+    lit_.Set("uSunViewProj", sun.viewProj);
+    lit_.Set("uMainTex", 0);
+    lit_.Set("uShadowMap", 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, sun.shadows ? shadowTex_ : white_);
+
+    // The lamps nearest the camera.
+    std::vector<const Light*> lamps;
+    for (const Light* l : lights)
+        if (l->type != Light::Type::Directional && l->intensity > 0.0f) lamps.push_back(l);
+    std::sort(lamps.begin(), lamps.end(), [&](const Light* a, const Light* b) {
+        return (a->transform().position() - eye).sqrMagnitude() <
+               (b->transform().position() - eye).sqrMagnitude();
+    });
+    if (lamps.size() > kMaxLamps) lamps.resize(kMaxLamps);
+    float posRange[4 * kMaxLamps] = {}, colors[4 * kMaxLamps] = {}, dirCos[4 * kMaxLamps] = {};
+    for (std::size_t i = 0; i < lamps.size(); ++i) {
+        const Light* l = lamps[i];
+        Vector3 p = l->transform().position(), d = l->direction();
+        float k = l->intensity;
+        float cosHalf = l->type == Light::Type::Spot ? std::cos(l->spotAngle * 0.5f * Mathf::Deg2Rad) : -2.0f;
+        const float pr[4] = {p.x, p.y, p.z, l->range},
+                    c[4] = {l->color.r * k, l->color.g * k, l->color.b * k, 1},
+                    dc[4] = {d.x, d.y, d.z, cosHalf};
+        std::copy_n(pr, 4, posRange + 4 * i);
+        std::copy_n(c, 4, colors + 4 * i);
+        std::copy_n(dc, 4, dirCos + 4 * i);
+    }
+    lit_.Set("uLampCount", static_cast<int>(lamps.size()));
+    lit_.SetArray4("uLampPosRange", posRange, kMaxLamps);
+    lit_.SetArray4("uLampColor", colors, kMaxLamps);
+    lit_.SetArray4("uLampDirCos", dirCos, kMaxLamps);
+
+    struct Pending {
+        const RenderScene::Item* item;
+        float distance;
+    };
+    std::vector<RenderScene::Item> items = RenderScene::Renderers(cam.cullingMask);
+    std::vector<Pending> transparent;
+    auto draw = [&](const RenderScene::Item& item, bool transparentPass) {
+        Renderer* rend = item.renderer;
+        const auto& mats = rend->sharedMaterials();
+        auto wants = [&](const Material* m) {
+            bool t = m && m->shading == Material::Shading::Transparent;
+            return t == transparentPass;
+        };
+        if (auto* line = dynamic_cast<LineRenderer*>(rend)) {
+            line->BakeMesh(lineScratch_, eye);
+            if (lineScratch_.vertexCount() == 0) return;
+            UploadInto(lineMesh_, lineScratch_);
+            lit_.Set("uModel", Matrix4x4::identity());
+            lit_.SetMat3("uNormalMat", Matrix4x4::identity());
+            lit_.Set("uShadowed", sun.shadows && rend->receiveShadows ? 1 : 0);
+            const Material* m = mats.empty() ? nullptr : mats[0].get();
+            if (!wants(m)) return;
+            BindMaterial(m, true);
+            DrawMesh(lineMesh_);
+            ++stats_.lines;
+            return;
+        }
+        auto* mr = dynamic_cast<MeshRenderer*>(rend);
+        if (!mr) return;
+        auto mesh = mr->mesh();
+        if (!mesh) return;
+        const GpuMesh& g = Upload(mesh);
+        lit_.Set("uModel", item.localToWorld);
+        lit_.SetMat3("uNormalMat", NormalMatrix(item.localToWorld));
+        lit_.Set("uShadowed", sun.shadows && rend->receiveShadows ? 1 : 0);
+        if (mats.empty()) {
+            if (!transparentPass) {
+                BindMaterial(nullptr, false);
+                DrawMesh(g);
+            }
+            return;
+        }
+        for (const auto& m : mats) {
+            if (!wants(m.get())) continue;
+            BindMaterial(m.get(), false);
+            DrawMesh(g);
+        }
+    };
+    for (const RenderScene::Item& item : items) {
+        bool anyTransparent = false;
+        for (const auto& m : item.renderer->sharedMaterials())
+            if (m && m->shading == Material::Shading::Transparent) anyTransparent = true;
+        draw(item, false);
+        if (anyTransparent)
+            transparent.push_back({&item, (item.renderer->bounds().center - eye).sqrMagnitude()});
+    }
+    // Blended surfaces last, farthest first.
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const Pending& a, const Pending& b) { return a.distance > b.distance; });
+    for (const Pending& p : transparent) draw(*p.item, true);
+
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+
+    if (cam.targetTexture && readBackRenderTargets) {
+        const int w = targetW, h = targetH;
+        std::vector<std::uint8_t> raw(static_cast<std::size_t>(w) * h * 4), rows(raw.size());
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+        for (int y = 0; y < h; ++y)
+            std::copy_n(raw.begin() + static_cast<std::ptrdiff_t>(y) * w * 4, w * 4,
+                        rows.begin() + static_cast<std::ptrdiff_t>(h - 1 - y) * w * 4);
+        cam.targetTexture->SetPixels(std::move(rows));
+    }
+}
+
+void GlRenderer::RenderFrame(int width, int height) {
+    stats_ = {};
+    DropExpired();
+    EnsureFrame(std::max(width, 1), std::max(height, 1));
+
+    std::vector<Light*> lights = RenderScene::Lights();
+    std::vector<Camera*> cameras = RenderScene::Cameras();
+    Camera* focus = Camera::main();
+    if (!focus)
+        for (Camera* c : cameras)
+            if (!c->targetTexture) focus = c;
+    SunSetup sun = PrepareSun(lights, focus);
+    if (sun.shadows) RenderShadowMap(sun);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    bool screenCleared = false;
+    for (Camera* c : cameras)
+        if (!c->targetTexture && c->rect == Rect{0, 0, 1, 1} && c->clearFlags != Camera::ClearFlags::Depth &&
+            c->clearFlags != Camera::ClearFlags::Nothing)
+            screenCleared = true;
+    if (!screenCleared) {
+        // Nothing covers the whole frame: start from black rather than last frame's leftovers.
+        glViewport(0, 0, frameW_, frameH_);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (Camera* c : cameras) RenderCamera(*c, sun, lights);
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::Present(int windowWidth, int windowHeight) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, frameW_, frameH_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+std::vector<std::uint8_t> GlRenderer::ReadPixels() const {
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(frameW_) * frameH_ * 4), rows(raw.size());
+    if (raw.empty()) return raw;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, frameW_, frameH_, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    for (int y = 0; y < frameH_; ++y)
+        std::copy_n(raw.begin() + static_cast<std::ptrdiff_t>(y) * frameW_ * 4, frameW_ * 4,
+                    rows.begin() + static_cast<std::ptrdiff_t>(frameH_ - 1 - y) * frameW_ * 4);
+    return rows;
+}
+
+}  // namespace platform

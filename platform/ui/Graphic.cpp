@@ -1,0 +1,12 @@
+#include "platform/ui/Graphic.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/RectTransform.h"
+
+namespace platform {
+
+RectTransform* Graphic::rectTransform() const {
+    return GetComponent<RectTransform>();
+}
+
+}  // namespace platform

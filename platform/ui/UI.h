@@ -1,0 +1,17 @@
+#pragma once
+// Every widget type, for game code that builds or drives screens.
+#include "platform/ui/Animation.h"
+#include "platform/ui/AnimationClip.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/EventTrigger.h"
+#include "platform/ui/GUI.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PointerEventData.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"

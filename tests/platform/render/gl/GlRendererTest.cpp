@@ -1,0 +1,177 @@
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "platform/core/Core.h"
+#include "platform/render/Render.h"
+#include "platform/render/gl/GlContext.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/render/gl/Screenshot.h"
+
+namespace {
+
+using namespace platform;
+
+constexpr int kW = 320, kH = 240;
+
+// A small street: ground, three boxes, a glowing lamp with its light, the route ribbon, the main camera and a
+// top-down minimap camera drawing into a texture.
+class GlRendererTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!std::getenv("DISPLAY")) return;
+        context = GlContext::Create("render test", kW, kH, true, &error).release();
+    }
+    static void TearDownTestSuite() {
+        delete context;
+        context = nullptr;
+    }
+
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the OpenGL renderer is not tried";
+        ASSERT_NE(context, nullptr) << error;
+        ProcessState::ResetAll();
+        renderer = std::make_unique<GlRenderer>();
+        ASSERT_TRUE(renderer->Init(&error)) << error;
+        renderer->readBackRenderTargets = true;
+
+        Box("Ground", {0, -0.05f, 0}, {40, 0.1f, 40}, Color(0.5f, 0.5f, 0.5f));
+        red = Box("Red", {-3, 1, 0}, {2, 2, 2}, Color(0.9f, 0.1f, 0.1f));
+        Box("Green", {0, 1, 4}, {2, 2, 2}, Color(0.1f, 0.8f, 0.1f));
+        blue = Box("Blue", {3.5f, 1, 0}, {2, 2, 2}, Color(0.1f, 0.2f, 0.9f));
+        blue->transform().setRotation(Quaternion::Euler(0, 30, 0));
+
+        GameObject* lampPost = GameObject::Create("Lamp");
+        lampPost->transform().setPosition({0, 1.2f, -3});
+        lampPost->AddComponent<MeshFilter>(Mesh::Sphere(0.4f));
+        auto glow = std::make_shared<Material>("LampOn", Color(1, 0.9f, 0.5f));
+        glow->setEmissionColor(Color(1, 0.85f, 0.4f));
+        lampPost->AddComponent<MeshRenderer>()->setSharedMaterial(glow);
+        lamp = lampPost->AddComponent<Light>();
+        lamp->color = Color(1, 0.8f, 0.4f);
+        lamp->intensity = 3;
+        lamp->range = 6;
+
+        GameObject* sunObj = GameObject::Create("Sun");
+        sunObj->transform().setRotation(Quaternion::Euler(50, -30, 0));
+        auto* sun = sunObj->AddComponent<Light>();
+        sun->type = Light::Type::Directional;
+        sun->shadows = true;
+        sun->intensity = 0.9f;
+
+        GameObject* route = GameObject::Create("Route");
+        route->transform().setLocalRotation(Quaternion::Euler(90, 0, 0));
+        auto* line = route->AddComponent<LineRenderer>();
+        line->alignment = LineRenderer::Alignment::TransformZ;
+        line->textureMode = LineRenderer::TextureMode::Tile;
+        line->SetPositions({{-6, 0.05f, -8}, {-1, 0.05f, -6}, {1, 0.05f, 1}, {6, 0.05f, 8}});
+        line->widthMultiplier = 1.2f;
+        auto ribbon = std::make_shared<Material>("Route", Color(1, 1, 1, 0.9f));
+        ribbon->shading = Material::Shading::Transparent;
+        ribbon->setMainTexture(Texture::Checker("arrows", 16, 2, Color(1, 0.8f, 0), Color(0.1f, 0.1f, 0.1f)));
+        line->setSharedMaterial(ribbon);
+
+        GameObject* camObj = GameObject::Create("Main Camera");
+        camObj->setTag("MainCamera");
+        camObj->transform().setPosition({0, 7, -13});
+        camObj->transform().LookAt({0, 1, 0});
+        camera = camObj->AddComponent<Camera>();
+
+        GameObject* mapObj = GameObject::Create("MinimapCamera");
+        mapObj->transform().setPosition({0, 40, 0});
+        mapObj->transform().setRotation(Quaternion::Euler(90, 0, 0));
+        minimap = mapObj->AddComponent<Camera>();
+        minimap->orthographic = true;
+        minimap->orthographicSize = 10;
+        minimap->depth = -1;
+        minimap->clearFlags = Camera::ClearFlags::SolidColor;
+        minimap->backgroundColor = Color::black();
+        minimap->targetTexture = Texture::CreateRenderTarget("Minimap", 128, 128);
+    }
+
+    GameObject* Box(const char* name, Vector3 at, Vector3 size, Color c) {
+        GameObject* g = GameObject::Create(name);
+        g->transform().setPosition(at);
+        g->AddComponent<MeshFilter>(Mesh::Box(size));
+        g->AddComponent<MeshRenderer>()->setSharedMaterial(std::make_shared<Material>(name, c));
+        return g;
+    }
+
+    // Colour of the frame pixel where a world point appears.
+    Color FramePixel(const std::vector<std::uint8_t>& px, Vector3 world) const {
+        Vector3 s = camera->WorldToScreenPoint(world, kW, kH);
+        int x = static_cast<int>(s.x), y = kH - 1 - static_cast<int>(s.y);
+        const std::uint8_t* p = &px[(static_cast<std::size_t>(y) * kW + x) * 4];
+        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+    }
+
+    static GlContext* context;
+    static std::string error;
+    std::unique_ptr<GlRenderer> renderer;
+    GameObject* red = nullptr;
+    GameObject* blue = nullptr;
+    Light* lamp = nullptr;
+    Camera* camera = nullptr;
+    Camera* minimap = nullptr;
+};
+
+GlContext* GlRendererTest::context = nullptr;
+std::string GlRendererTest::error;
+
+TEST_F(GlRendererTest, DrawsTheStreetAndTheMinimap) {
+    renderer->RenderFrame(kW, kH);
+    std::vector<std::uint8_t> px = renderer->ReadPixels();
+    ASSERT_EQ(px.size(), static_cast<std::size_t>(kW * kH * 4));
+    Screenshot::WritePng(std::string(GAME_BINARY_DIR) + "/render_street.png", kW, kH, px);
+    auto map = minimap->targetTexture;
+    Screenshot::WritePng(std::string(GAME_BINARY_DIR) + "/render_minimap.png", map->width(), map->height(),
+                         map->pixels());
+
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i < px.size(); i += 4) colours.insert(px[i] << 16 | px[i + 1] << 8 | px[i + 2]);
+    EXPECT_GT(colours.size(), 50u) << "the frame is not one flat colour";
+    EXPECT_EQ(renderer->lastStats().cameras, 2);
+    EXPECT_EQ(renderer->lastStats().lines, 2) << "the ribbon shows in both views";
+    EXPECT_NE(renderer->TextureHandleByName("Minimap"), 0u) << "an image widget can show the minimap";
+
+    Color r = FramePixel(px, red->transform().position() + Vector3{0, 0, -1});
+    EXPECT_GT(r.r, 2 * r.g) << "red box front";
+    Color b = FramePixel(px, blue->transform().position() + Vector3{0, 1, 0});
+    EXPECT_GT(b.b, 2 * b.r) << "blue box top";
+    Color glow = FramePixel(px, {0, 1.2f, -3.4f});
+    EXPECT_GT(glow.r, 0.95f) << "emission makes the lamp glow";
+    EXPECT_GT(glow.g, 0.85f);
+
+    // Top-down, north up: the blue box is right of the centre, the green one above it.
+    auto mapPixel = [&](Vector3 world) {
+        Vector3 s = minimap->WorldToScreenPoint(world);
+        return map->GetPixel(static_cast<int>(s.x), map->height() - 1 - static_cast<int>(s.y));
+    };
+    Color mb = mapPixel({3.5f, 2, 0}), mg = mapPixel({0, 2, 4}), corner = mapPixel({9.5f, 0, 9.5f});
+    EXPECT_GT(mb.b, 2 * mb.r);
+    EXPECT_GT(mg.g, 2 * mg.r);
+    EXPECT_NEAR(corner.r, corner.b, 0.1f) << "grey ground at the corner";
+    // The sun shines from the south-east, so the red box's shadow lies to its north-west.
+    Color shaded = mapPixel({-4.3f, 0, 1.6f}), open = mapPixel({-4.3f, 0, 4});
+    EXPECT_LT(shaded.r, 0.7f * open.r) << "shadow";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GlRendererTest, SwitchingALampOffDarkensTheGroundUnderIt) {
+    const Vector3 underLamp{0, 0, -4.5f};
+    renderer->RenderFrame(kW, kH);
+    Color on = FramePixel(renderer->ReadPixels(), underLamp);
+    lamp->setEnabled(false);
+    renderer->RenderFrame(kW, kH);
+    Color off = FramePixel(renderer->ReadPixels(), underLamp);
+    EXPECT_GT(on.r, off.r + 0.1f);
+
+    // A camera whose object is inactive draws nothing.
+    minimap->gameObject()->SetActive(false);
+    renderer->RenderFrame(kW, kH);
+    EXPECT_EQ(renderer->lastStats().cameras, 1);
+}
+
+}  // namespace

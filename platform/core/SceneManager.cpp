@@ -104,7 +104,9 @@ void SceneManager::Reset() {
     g.asyncFrames = 0;
     g.nextHandle = 1;
     sceneLoaded.Clear();
-    // Builders are registered by the program once; they describe scenes, not state.
+    // A fresh launch forgets the builders too: the program registers them after the reset, and a test's
+    // builder must not outlive the test that made it.
+    g.builders.clear();
 }
 
 }  // namespace platform

@@ -39,7 +39,8 @@ public:
     // "Loading", "Gameplay".
     static const std::vector<std::string>& BuildList();
     static int sceneCountInBuildSettings();
-    // The function that creates the objects of a scene index.
+    // The function that creates the objects of a scene index. The process-lifetime reset forgets them all,
+    // so register builders after it.
     static void SetBuilder(int buildIndex, std::function<void()> build);
     // Loads at the end of the current frame. An index outside the list is refused with a log line.
     static void LoadScene(int buildIndex);

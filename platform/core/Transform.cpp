@@ -9,6 +9,7 @@ namespace platform {
 void Transform::MarkDirty() const {
     if (dirty_) return;  // children of a dirty transform are dirty already
     dirty_ = true;
+    ++version_;
     for (Transform* c : children_) c->MarkDirty();
 }
 

@@ -2,6 +2,7 @@
 // Placement of a game object: local position, rotation and scale relative to its parent, an ordered list of
 // children, and the world placement derived from them. Every game object has exactly one Transform.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,9 @@ public:
     void setEulerAngles(Vector3 deg) { setRotation(Quaternion::Euler(deg)); }
     // World scale, assuming no shear.
     Vector3 lossyScale() const;
+    // Raised by the first change of the world placement after it was last read (own or a parent's local
+    // values, or re-parenting): read the placement, then this; equal later means it stayed put.
+    std::uint64_t placementVersion() const { return version_; }
     void SetPositionAndRotation(Vector3 p, Quaternion q);
 
     // World directions of the local axes.
@@ -94,6 +98,7 @@ private:
     Vector3 localScale_{1, 1, 1};
 
     mutable bool dirty_ = true;
+    mutable std::uint64_t version_ = 0;
     mutable Vector3 worldPosition_{};
     mutable Quaternion worldRotation_{};
     mutable Vector3 worldScale_{1, 1, 1};

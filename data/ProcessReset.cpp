@@ -1,7 +1,12 @@
 #include "data/ProcessReset.h"
 
 #include "data/DataStorage.h"
+#include "level/GameManager.h"
+#include "missions/ParkingHandling.h"
+#include "missions/StopHandling.h"
 #include "platform/core/Engine.h"
+#include "services/PluginsInitialization.h"
+#include "services/RewardedVideoHandler.h"
 
 namespace game {
 
@@ -10,6 +15,11 @@ void ResetProcessState() {
 
     // Every game class that holds static state resets here, one line each.
     DataStorage::ResetStatics();
+    GameManager::instance.reset();
+    PluginsInitialization::ResetStatics();
+    RewardedVideoHandler::ResetStatics();
+    StopHandling::ResetStatics();
+    ParkingHandling::ResetStatics();
 }
 
 }  // namespace game

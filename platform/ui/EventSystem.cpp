@@ -189,4 +189,11 @@ GameObject* EventSystem::PressedObject(int pointerId) const {
     return it == pointers_.end() ? nullptr : it->second.press.get();
 }
 
+std::vector<GameObject*> EventSystem::PressedObjects() const {
+    std::vector<GameObject*> out;
+    for (const auto& [id, p] : pointers_)
+        if (GameObject* g = p.press.get(); g && std::find(out.begin(), out.end(), g) == out.end()) out.push_back(g);
+    return out;
+}
+
 }  // namespace platform

@@ -15,6 +15,7 @@
 // Screen points are pixels, origin lower-left, y up; screenSize is the screen they refer to.
 
 #include <map>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -55,6 +56,8 @@ public:
     void Tap(Vector2 screenPoint);
     // The object a held pointer pressed, or nullptr when that pointer is not down.
     GameObject* PressedObject(int pointerId) const;
+    // The objects held pointers pressed (each once), for drawing held widgets pressed.
+    std::vector<GameObject*> PressedObjects() const;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -60,6 +60,8 @@ public:
     void Present(int windowWidth, int windowHeight);
     // The last frame, RGBA, top row first.
     std::vector<std::uint8_t> ReadPixels() const;
+    // The OpenGL frame buffer of the frame, for overlays drawn over it before Present and ReadPixels.
+    unsigned frameBuffer() const { return frameFbo_; }
     int frameWidth() const { return frameW_; }
     int frameHeight() const { return frameH_; }
     // The OpenGL texture name of a texture (uploaded or created now if needed); 0 for nullptr.

@@ -1,0 +1,121 @@
+#include "app/CommandLine.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace game {
+
+namespace {
+
+int WholeNumber(const std::string& flag, const std::string& v, int lo, int hi) {
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(v.c_str(), &end, 10);
+    if (v.empty() || *end != '\0' || errno != 0 || n < lo || n > hi)
+        throw CommandLineError(flag + " needs a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                               ", got \"" + v + "\"");
+    return static_cast<int>(n);
+}
+
+}  // namespace
+
+bool CommandLine::PlaysLevel() const { return mode || level || testLevel || bonus || vehicle; }
+
+int CommandLine::StartScene() const {
+    if (PlaysLevel()) return 6;
+    return scene.value_or(0);
+}
+
+const char* CommandLine::Usage() {
+    return "usage: citybus [--headless] [--scene N | --mode career|free --level N|test --bonus N --vehicle N]\n"
+           "               [--script FILE] [--report FILE] [--speed max|real] [--seconds S]\n"
+           "               [--settings FILE] [--content DIR]\n";
+}
+
+CommandLine CommandLine::Parse(int argc, const char* const* argv) {
+    CommandLine c;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg.rfind("--", 0) != 0) throw CommandLineError("unexpected argument \"" + arg + "\" (flags start with --)");
+        std::string flag = arg, value;
+        bool hasValue = false;
+        if (const auto eq = arg.find('='); eq != std::string::npos) {
+            flag = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            hasValue = true;
+        }
+        const auto takeValue = [&]() -> std::string {
+            if (hasValue) return value;
+            if (i + 1 >= argc) throw CommandLineError(flag + " needs a value");
+            return argv[++i];
+        };
+        const auto noValue = [&] {
+            if (hasValue) throw CommandLineError(flag + " takes no value");
+        };
+        if (flag == "--headless") {
+            noValue();
+            c.headless = true;
+        } else if (flag == "--help" || flag == "-h") {
+            noValue();
+            c.help = true;
+        } else if (flag == "--scene") {
+            c.scene = WholeNumber(flag, takeValue(), 0, 6);
+        } else if (flag == "--mode") {
+            const std::string v = takeValue();
+            if (v == "career") c.mode = 0;
+            else if (v == "free") c.mode = 1;
+            else throw CommandLineError("--mode needs career or free, got \"" + v + "\"");
+        } else if (flag == "--level") {
+            const std::string v = takeValue();
+            if (v == "test") c.testLevel = true;
+            else {
+                try {
+                    c.level = WholeNumber(flag, v, 0, 9);
+                } catch (const CommandLineError&) {
+                    throw CommandLineError("--level needs a career level from 0 to 9 or \"test\", got \"" + v + "\"");
+                }
+            }
+        } else if (flag == "--bonus") {
+            c.bonus = WholeNumber(flag, takeValue(), 0, 2);
+        } else if (flag == "--vehicle") {
+            c.vehicle = WholeNumber(flag, takeValue(), 0, 6);
+        } else if (flag == "--script") {
+            c.script = takeValue();
+            if (c.script.empty()) throw CommandLineError("--script needs a file name");
+        } else if (flag == "--report") {
+            c.report = takeValue();
+            if (c.report.empty()) throw CommandLineError("--report needs a file name");
+        } else if (flag == "--speed") {
+            const std::string v = takeValue();
+            if (v == "max") c.maxSpeed = true;
+            else if (v == "real") c.maxSpeed = false;
+            else throw CommandLineError("--speed needs max or real, got \"" + v + "\"");
+        } else if (flag == "--seconds") {
+            const std::string v = takeValue();
+            char* end = nullptr;
+            const double s = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !std::isfinite(s) || s <= 0.0)
+                throw CommandLineError("--seconds needs a number of seconds above 0, got \"" + v + "\"");
+            c.seconds = s;
+        } else if (flag == "--settings") {
+            c.settings = takeValue();
+            if (c.settings.empty()) throw CommandLineError("--settings needs a file name");
+        } else if (flag == "--content") {
+            c.content = takeValue();
+            if (c.content.empty()) throw CommandLineError("--content needs a folder");
+        } else {
+            throw CommandLineError("unknown flag " + flag + " (see --help)");
+        }
+    }
+    if (c.mode == 1 && (c.level || c.testLevel || c.bonus))
+        throw CommandLineError("--mode free plays no level: drop --level and --bonus");
+    if (c.bonus && (c.level || c.testLevel)) throw CommandLineError("--bonus and --level choose two levels: give one");
+    if (c.scene && c.PlaysLevel() && *c.scene != 6)
+        throw CommandLineError("--scene " + std::to_string(*c.scene) +
+                               " contradicts the level choice, which plays the gameplay scene 6");
+    return c;
+}
+
+}  // namespace game

@@ -1,0 +1,55 @@
+#pragma once
+// The program's command line. Every flag takes "--flag VALUE" or "--flag=VALUE":
+//   --headless            no window (the only way the program runs for now)
+//   --scene N             start in scene N of the build list (0..6)
+//   --mode career|free    play career (default) or free mode in the gameplay scene
+//   --level N|test        career level 0..9, or the short test level played as level 0
+//   --bonus N             bonus level 0..2 (with the school bus)
+//   --vehicle N           vehicle 0..6
+//   --script FILE         timed actions to play (see Script)
+//   --report FILE         write the end state as JSON
+//   --speed max|real      max: as fast as possible; real (default): one simulated second per second
+//   --seconds S           stop after S simulated seconds
+//   --settings FILE       the settings store (else $CITYBUS_SETTINGS, else the user's data folder)
+//   --content DIR         the content folder (else this source tree's content/)
+//   --help                print the usage
+// Choosing a mode, level, bonus level or vehicle starts the gameplay scene (scene 6).
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace game {
+
+class CommandLineError : public std::runtime_error {
+public:
+    explicit CommandLineError(const std::string& message) : std::runtime_error(message) {}
+};
+
+struct CommandLine {
+    bool headless = false;
+    bool help = false;
+    std::optional<int> scene;
+    std::optional<int> mode;  // 0 career, 1 free
+    std::optional<int> level;
+    bool testLevel = false;
+    std::optional<int> bonus;
+    std::optional<int> vehicle;
+    std::string script;
+    std::string report;
+    bool maxSpeed = false;
+    std::optional<double> seconds;
+    std::string settings;
+    std::string content;
+
+    // The scene the run starts in: 6 when a level, mode or vehicle is chosen, else --scene, else 0.
+    int StartScene() const;
+    // A mode, level, bonus level or vehicle was chosen.
+    bool PlaysLevel() const;
+
+    // Throws CommandLineError naming the flag at fault.
+    static CommandLine Parse(int argc, const char* const* argv);
+    static const char* Usage();
+};
+
+}  // namespace game

@@ -1,0 +1,241 @@
+#include "app/FrameLoop.h"
+
+#include <GL/glew.h>
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+#include "app/InputFeeder.h"
+#include "app/KeyBindings.h"
+#include "app/MinimapView.h"
+#include "app/Script.h"
+#include "app/ScriptRunner.h"
+#include "app/WidgetPainter.h"
+#include "app/Window.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Core.h"
+#include "platform/input/Input.h"
+#include "platform/input/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/render/gl/Screenshot.h"
+#include "platform/ui/EventSystem.h"
+
+namespace game {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const Clock::time_point kLaunch = Clock::now();
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+void SleepUntil(Clock::time_point t) {
+    const auto now = Clock::now();
+    if (t > now) std::this_thread::sleep_for(t - now);
+}
+
+// Frames of a screenshot run drawn before the captured one, so the map camera has drawn its picture.
+constexpr long long kWarmFrames = 3;
+// While the window has no focus, the frame is drawn again this often (seconds) and nothing ticks.
+constexpr int kUnfocusedWaitMs = 100;
+
+struct Timings {
+    double tick = 0, scene = 0, hud = 0, present = 0, worst = 0;
+    long long frames = 0;
+};
+
+}  // namespace
+
+double FrameLoop::SecondsSinceLaunch() { return Seconds(Clock::now() - kLaunch); }
+
+FrameLoop::Result FrameLoop::Run(const Settings& s) {
+    Result res;
+    const FrontEndOptions& o = s.window;
+    const bool shot = !o.screenshot.empty();
+    const bool interactive = !s.script && !shot && !o.benchmark;
+    const bool fixed = o.UsesFixedStep() || s.script;
+    // Screenshots and benchmarks run flat out; a fixed-step run keeps to the wall clock unless told not to.
+    const bool paced = !shot && !o.benchmark && !(fixed && s.maxSpeed);
+    const auto fail = [&res](const std::string& what) {
+        res.exitCode = 1;
+        res.error = what;
+        return res;
+    };
+
+    Window::Options wo;
+    wo.title = s.title;
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.fullscreen = o.fullscreen && !o.benchmark;
+    wo.offscreen = o.Offscreen();
+    wo.vsync = o.vsync && !o.benchmark;
+    std::string err;
+    std::unique_ptr<Window> window = Window::Open(wo, &err);
+    if (!window) return fail("cannot open the window: " + err);
+    platform::GlRenderer renderer;
+    if (!renderer.Init(&err)) return fail("cannot set up the 3D renderer: " + err);
+    WidgetPainter painter;
+    if (!painter.Init(&err)) return fail("cannot set up the HUD drawing: " + err);
+    KeyBindings bindings;
+    InputFeeder feeder(bindings);
+    MinimapView map;
+    ScriptRunner runner(ScriptRunner::Options{kFixedStep, false, 0.0, {}});
+    const bool sound = s.sound && !shot && !o.benchmark && platform::AudioSystem::Get().OpenDevice();
+
+    int w = 0, h = 0;
+    const auto fitScreen = [&] {
+        w = std::max(1, window->width());
+        h = std::max(1, window->height());
+        platform::Screen::SetSize(w, h);
+        platform::Camera::SetScreenSize(w, h);
+    };
+    fitScreen();
+
+    const long long shotFrame =
+        shot ? std::max(1LL, static_cast<long long>(std::ceil(o.at / kFixedStep - 1e-6))) : -1;
+    const long long benchFrames =
+        o.benchmark ? std::max(1LL, static_cast<long long>(std::llround(o.benchmarkSeconds / kFixedStep))) : -1;
+    std::size_t nextAction = 0;
+    double scriptDue = 0.0;
+    long long dueFrame = 0;
+    bool focused = true;
+    bool firstDrawn = false;
+    Timings t;
+    Clock::time_point last = Clock::now(), paceStart = last, benchStart = last;
+    double pacedSim = 0.0;
+
+    while (true) {
+        const Clock::time_point frameStart = Clock::now();
+        bool quit = false;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            const InputFeeder::Outcome out = feeder.Handle(e, *window);
+            quit = quit || out.quit;
+            if (out.resized) fitScreen();
+            if (interactive && out.focusLost && focused) {
+                // Let go of everything held, then the game's own pause where its button is on screen.
+                focused = false;
+                platform::Input::ReleaseAll();
+                feeder.ReleaseAll();
+                bindings.ReleaseAll();
+                if (auto* es = platform::EventSystem::current()) es->CancelPointers();
+                KeyBindings::TapWidget("Pause");
+            }
+            if (out.focusGained && !focused) {
+                focused = true;
+                last = Clock::now();
+                paceStart = last;
+                pacedSim = 0.0;
+            }
+        }
+        if (quit) break;
+        if (bindings.TakeLocal(KeyBindings::Control::Fullscreen)) {
+            window->SetFullscreen(!window->fullscreen());
+            fitScreen();
+        }
+
+        const double wallDt = Seconds(frameStart - last);
+        last = frameStart;
+        if (focused) {
+            if (s.script) {
+                // The headless runner's timing: an action happens before frame round(waits / step) + 1.
+                try {
+                    while (nextAction < s.script->actions.size()) {
+                        const Script::Action& a = s.script->actions[nextAction];
+                        if (a.kind == Script::Kind::Wait) {
+                            scriptDue += a.seconds;
+                            dueFrame = std::llround(scriptDue / kFixedStep);
+                            ++nextAction;
+                            continue;
+                        }
+                        if (res.frames < dueFrame) break;
+                        runner.Apply(a, s.script->file);
+                        ++nextAction;
+                    }
+                } catch (const ScriptError& ex) {
+                    return fail(ex.what());
+                }
+            }
+            bindings.Update(static_cast<float>(std::min(wallDt, 0.1)));
+            const float dt = fixed ? kFixedStep : static_cast<float>(std::clamp(wallDt, 1e-4, 0.1));
+            platform::Engine::Tick(dt);
+            ++res.frames;
+            res.simulatedSeconds += dt;
+            pacedSim += dt;
+        }
+        const Clock::time_point ticked = Clock::now();
+
+        if (!shot || res.frames + kWarmFrames >= shotFrame) {
+            map.Prepare(painter.shownMap());
+            renderer.RenderFrame(w, h);
+            if (o.benchmark) glFinish();
+            const Clock::time_point drawn = Clock::now();
+            glBindFramebuffer(GL_FRAMEBUFFER, renderer.frameBuffer());
+            std::vector<std::string> overlay;
+            if (bindings.overlayShown()) overlay = KeyBindings::HelpLines();
+            painter.Draw(w, h, static_cast<float>(wallDt), renderer, &map, overlay);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            if (o.benchmark) glFinish();
+            const Clock::time_point hud = Clock::now();
+            if (!window->offscreen()) {
+                renderer.Present(w, h);
+                window->Swap();
+            }
+            const Clock::time_point shown = Clock::now();
+            if (!firstDrawn) {
+                firstDrawn = true;
+                res.launchToFirstFrameSeconds = SecondsSinceLaunch();
+                benchStart = shown;
+            } else if (o.benchmark) {
+                t.tick += Seconds(ticked - frameStart);
+                t.scene += Seconds(drawn - ticked);
+                t.hud += Seconds(hud - drawn);
+                t.present += Seconds(shown - hud);
+                t.worst = std::max(t.worst, Seconds(shown - frameStart));
+                ++t.frames;
+            }
+        }
+
+        if (shot && res.frames >= shotFrame) {
+            const std::vector<std::uint8_t> px = renderer.ReadPixels();
+            if (!platform::Screenshot::WritePng(o.screenshot, renderer.frameWidth(), renderer.frameHeight(), px))
+                return fail("cannot write the screenshot " + o.screenshot);
+            std::printf("screenshot: %s (%dx%d, %.2f s simulated)\n", o.screenshot.c_str(), renderer.frameWidth(),
+                        renderer.frameHeight(), res.simulatedSeconds);
+            if (!o.benchmark) break;
+        }
+        if (s.limitSeconds > 0.0 && res.simulatedSeconds >= s.limitSeconds - 1e-9) break;
+        if (o.benchmark && res.frames >= benchFrames) break;
+
+        if (!focused) {
+            SDL_WaitEventTimeout(nullptr, kUnfocusedWaitMs);
+        } else if (paced && fixed) {
+            SleepUntil(paceStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(pacedSim)));
+        } else if (paced && o.fpsCap > 0) {
+            SleepUntil(frameStart + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(1.0 / static_cast<double>(o.fpsCap))));
+        }
+    }
+
+    if (o.benchmark && t.frames > 0) {
+        const double wall = Seconds(Clock::now() - benchStart);
+        const double n = static_cast<double>(t.frames);
+        res.framesPerSecond = n / wall;
+        std::printf("benchmark: %dx%d, %lld frames in %.2f s: %.1f frames per second\n", w, h, t.frames, wall,
+                    res.framesPerSecond);
+        std::printf("benchmark: per frame %.1f ms (update %.1f, 3D %.1f, HUD %.1f, present %.1f), slowest %.1f ms\n",
+                    1000.0 * wall / n, 1000.0 * t.tick / n, 1000.0 * t.scene / n, 1000.0 * t.hud / n,
+                    1000.0 * t.present / n, 1000.0 * t.worst);
+        std::printf("benchmark: launch to first frame %.0f ms\n", 1000.0 * res.launchToFirstFrameSeconds);
+        std::printf("benchmark: %s\n", window->gl().DriverDescription().c_str());
+    }
+    if (sound) platform::AudioSystem::Get().UseSilent();
+    return res;
+}
+
+}  // namespace game

@@ -1,0 +1,99 @@
+#include "app/FrontEndOptions.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "app/CommandLine.h"
+
+namespace game {
+
+namespace {
+
+double Seconds(const std::string& flag, const std::string& v, bool allowZero) {
+    char* end = nullptr;
+    errno = 0;
+    const double s = std::strtod(v.c_str(), &end);
+    if (v.empty() || *end != '\0' || errno != 0 || !std::isfinite(s) || s < 0.0 || (!allowZero && s == 0.0))
+        throw CommandLineError(flag + " needs a number of seconds" + (allowZero ? " (0 or more)" : " above 0") +
+                               ", got \"" + v + "\"");
+    return s;
+}
+
+int Whole(const std::string& flag, const std::string& v, int lo, int hi) {
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(v.c_str(), &end, 10);
+    if (v.empty() || *end != '\0' || errno != 0 || n < lo || n > hi)
+        throw CommandLineError(flag + " needs a whole number from " + std::to_string(lo) + " to " +
+                               std::to_string(hi) + ", got \"" + v + "\"");
+    return static_cast<int>(n);
+}
+
+}  // namespace
+
+const char* FrontEndOptions::Usage() {
+    return "window: [--fullscreen] [--window WxH] [--vsync on|off] [--fps-cap N] [--fixed-step]\n"
+           "        [--screenshot FILE.png [--at SECONDS]] [--benchmark[=SECONDS]]\n";
+}
+
+FrontEndOptions FrontEndOptions::Extract(int argc, const char* const* argv, std::vector<std::string>* rest) {
+    FrontEndOptions o;
+    std::vector<std::string> others;
+    if (argc > 0) others.emplace_back(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        std::string flag = arg, value;
+        bool hasValue = false;
+        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            flag = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            hasValue = true;
+        }
+        const auto takeValue = [&]() -> std::string {
+            if (hasValue) return value;
+            if (i + 1 >= argc) throw CommandLineError(flag + " needs a value");
+            return argv[++i];
+        };
+        const auto noValue = [&] {
+            if (hasValue) throw CommandLineError(flag + " takes no value");
+        };
+        if (flag == "--fullscreen") {
+            noValue();
+            o.fullscreen = true;
+        } else if (flag == "--window") {
+            const std::string v = takeValue();
+            const auto x = v.find('x');
+            if (x == std::string::npos) throw CommandLineError("--window needs WIDTHxHEIGHT, got \"" + v + "\"");
+            o.width = Whole("--window width", v.substr(0, x), 320, 16384);
+            o.height = Whole("--window height", v.substr(x + 1), 200, 16384);
+        } else if (flag == "--vsync") {
+            const std::string v = takeValue();
+            if (v == "on") o.vsync = true;
+            else if (v == "off") o.vsync = false;
+            else throw CommandLineError("--vsync needs on or off, got \"" + v + "\"");
+        } else if (flag == "--fps-cap") {
+            o.fpsCap = Whole(flag, takeValue(), 0, 1000);
+        } else if (flag == "--fixed-step") {
+            noValue();
+            o.fixedStep = true;
+        } else if (flag == "--screenshot") {
+            o.screenshot = takeValue();
+            if (o.screenshot.empty()) throw CommandLineError("--screenshot needs a file name");
+        } else if (flag == "--at") {
+            o.at = Seconds(flag, takeValue(), true);
+            o.atGiven = true;
+        } else if (flag == "--benchmark") {
+            o.benchmark = true;
+            if (hasValue) o.benchmarkSeconds = Seconds(flag, value, false);
+            else if (i + 1 < argc && argv[i + 1][0] != '-') o.benchmarkSeconds = Seconds(flag, argv[++i], false);
+        } else {
+            others.push_back(arg);
+        }
+    }
+    if (o.atGiven && o.screenshot.empty()) throw CommandLineError("--at gives the time of a --screenshot: add one");
+    if (rest) *rest = std::move(others);
+    return o;
+}
+
+}  // namespace game

@@ -1,0 +1,94 @@
+#include "app/HeadlessRun.h"
+
+#include <memory>
+#include <ostream>
+
+#include "app/RunReport.h"
+#include "app/Script.h"
+#include "app/ScriptRunner.h"
+#include "data/DataStorage.h"
+#include "platform/core/Core.h"
+#include "scenes/ContentError.h"
+#include "scenes/GameContent.h"
+#include "scenes/GameplayScene.h"
+#include "scenes/PlaceholderScenes.h"
+
+#ifndef CITYBUS_SOUNDS_DIR
+#define CITYBUS_SOUNDS_DIR ""
+#endif
+
+namespace game {
+
+void HeadlessRun::ApplyRunState(const CommandLine& c) {
+    if (c.mode) DataStorage::current_mode = *c.mode;
+    if (DataStorage::current_mode != 0) {
+        DataStorage::bonus_level = -1;
+    } else if (c.bonus) {
+        DataStorage::bonus_level = *c.bonus;
+        DataStorage::current_level = -1;
+    } else if (c.level || c.testLevel) {
+        DataStorage::current_level = c.testLevel ? 0 : *c.level;
+        DataStorage::bonus_level = -1;
+    }
+    if (c.vehicle) DataStorage::current_vehicle = *c.vehicle;
+}
+
+int HeadlessRun::Run(const CommandLine& c, std::ostream& out, std::ostream& err, std::function<bool()> interrupted) {
+    std::shared_ptr<GameContent> content;
+    Script script;
+    try {
+        content = std::make_shared<GameContent>(GameContent::Load(c.content.empty() ? GameContent::DefaultDirectory() : c.content));
+        if (!c.script.empty()) script = Script::Load(c.script);
+    } catch (const ContentError& e) {
+        err << "citybus: " << e.what() << "\n";
+        return 1;
+    } catch (const ScriptError& e) {
+        err << "citybus: " << e.what() << "\n";
+        return 1;
+    }
+
+    PlaceholderScenes::Register();
+    GameplaySceneOptions options;
+    options.testLevel = c.testLevel;
+    options.soundsDirectory = CITYBUS_SOUNDS_DIR;
+    GameplayScene::Register(content, options);
+    ApplyRunState(c);
+    // The progress store object the start-up scene makes, so a run that starts in a later scene has the
+    // launch defaults (volumes, the first bus) as the menus would have left them.
+    if (!DataStorage::instance) {
+        platform::GameObject* store = platform::GameObject::Create("DataStorage");
+        store->AddComponent<DataStorage>();
+        platform::DontDestroyOnLoad(store);
+    }
+    platform::SceneManager::LoadSceneImmediate(c.StartScene());
+
+    ScriptRunner::Options ro;
+    ro.frameSeconds = kFrameSeconds;
+    ro.realTime = !c.maxSpeed;
+    ro.limitSeconds = c.seconds.value_or(0.0);
+    ro.interrupted = std::move(interrupted);
+    ScriptRunner runner(ro);
+    bool ok = true;
+    if (c.script.empty() && !c.seconds) {
+        // Nothing to stop at: run until interrupted.
+        while (!runner.stopped()) runner.Frame();
+    } else {
+        ok = runner.Run(script);
+        if (!ok) err << "citybus: " << runner.error() << "\n";
+    }
+
+    int code = ok ? 0 : 1;
+    if (!c.report.empty()) {
+        nlohmann::json report = RunReport::Collect(runner.simulatedSeconds(), runner.frames());
+        if (!ok) report["error"] = runner.error();
+        std::string why;
+        if (!RunReport::Write(report, c.report, why)) {
+            err << "citybus: " << why << "\n";
+            code = 1;
+        }
+    }
+    out << "citybus: ran " << runner.simulatedSeconds() << " simulated seconds (" << runner.frames() << " frames)\n";
+    return code;
+}
+
+}  // namespace game

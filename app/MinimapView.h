@@ -1,0 +1,41 @@
+#pragma once
+// The picture inside the HUD's map: a top-down orthographic camera over the map's target, drawing into a
+// render target that the widget painter shows in the map's rectangle. It covers the map's range across its
+// width and height and turns with the target as the map does, so the markers placed by Minimap::MapPoint
+// sit on the drawn streets. The camera draws a few times a second, and only while a map is on screen.
+
+#include <memory>
+
+#include "platform/core/Ref.h"
+
+namespace platform {
+class Camera;
+class GameObject;
+class GlRenderer;
+class Minimap;
+class Texture;
+}  // namespace platform
+
+namespace game {
+
+class MinimapView {
+public:
+    static constexpr const char* kTextureName = "FrontEndMinimap";
+    // Render target size in pixels (square: the map spans its range both ways).
+    static constexpr int kSize = 256;
+    // The camera draws on every kEvery-th frame.
+    static constexpr int kEvery = 4;
+
+    // Before the frame is drawn: places the camera over shown (the map drawn last frame; nullptr turns the
+    // camera off). The camera object lives in the scene and is made again after a scene load.
+    void Prepare(const platform::Minimap* shown);
+    // The map picture's OpenGL texture, 0 until the camera has drawn once.
+    unsigned Texture(const platform::GlRenderer& renderer) const;
+
+private:
+    platform::Ref<platform::GameObject> object_;
+    std::shared_ptr<platform::Texture> target_;
+    int frames_ = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,28 @@
+#pragma once
+// The end state of a run as JSON, for tests and scripted checks:
+//   simulated_seconds, frames, scene        the clock of the run and the loaded scene
+//   store                                   every key the game stores that is set, by name (ints, floats)
+//   run_state                               DataStorage's run fields (count_stop, level_complete, ...)
+//   xp                                      the stored XP and the HUD counter's text
+//   dialogues                               each gameplay panel: index, name, active, and its children's
+//   widgets                                 every named control of the screens: active (in the hierarchy)
+//   texts                                   every named text widget's text (first one by name)
+//   clock, fuel, bus                        timer text and seconds, fuel left, the bus's odometer and speed
+//   analytics, debug                        events sent and debug lines written, in order
+//   error                                   present when the run stopped on an error
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace game {
+
+class RunReport {
+public:
+    // The state of the scene loaded now.
+    static nlohmann::json Collect(double simulatedSeconds, long long frames);
+    // Writes report to file (pretty-printed); false with a message in error when it cannot.
+    static bool Write(const nlohmann::json& report, const std::string& file, std::string& error);
+};
+
+}  // namespace game

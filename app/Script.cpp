@@ -1,0 +1,121 @@
+#include "app/Script.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace game {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return "";
+    const auto e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+std::vector<std::string> Words(const std::string& s) {
+    std::istringstream in(s);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+bool Number(const std::string& w, double& out) {
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(w.c_str(), &end);
+    return !w.empty() && *end == '\0' && errno == 0 && std::isfinite(out);
+}
+
+}  // namespace
+
+const char* Script::KindName(Kind kind) {
+    switch (kind) {
+        case Kind::Wait: return "wait";
+        case Kind::Press: return "press";
+        case Kind::Release: return "release";
+        case Kind::Tap: return "tap";
+        case Kind::Down: return "down";
+        case Kind::Drag: return "drag";
+        case Kind::Up: return "up";
+        case Kind::Tilt: return "tilt";
+        case Kind::Key: return "key";
+    }
+    return "?";
+}
+
+double Script::Duration() const {
+    double t = 0.0;
+    for (const Action& a : actions)
+        if (a.kind == Kind::Wait) t += a.seconds;
+    return t;
+}
+
+Script Script::Parse(const std::string& text, const std::string& file) {
+    Script script;
+    script.file = file;
+    std::istringstream in(text);
+    std::string raw;
+    for (int line = 1; std::getline(in, raw); ++line) {
+        const auto hash = raw.find('#');
+        const std::string body = Trim(hash == std::string::npos ? raw : raw.substr(0, hash));
+        if (body.empty()) continue;
+        const auto fail = [&](const std::string& what) {
+            throw ScriptError(file + ":" + std::to_string(line) + ": " + what);
+        };
+        const std::vector<std::string> w = Words(body);
+        const std::string& verb = w[0];
+        Action a;
+        a.line = line;
+        const auto numbers = [&](std::size_t count, const char* what) {
+            if (w.size() != count + 1) fail(verb + " needs " + what + ", got \"" + body + "\"");
+            double v[3] = {0, 0, 0};
+            for (std::size_t k = 0; k < count; ++k)
+                if (!Number(w[k + 1], v[k])) fail(verb + " needs " + what + "; \"" + w[k + 1] + "\" is not a number");
+            a.value = {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
+        };
+        if (verb == "wait") {
+            a.kind = Kind::Wait;
+            double s = 0.0;
+            if (w.size() != 2 || !Number(w[1], s) || s < 0.0)
+                fail("wait needs a number of seconds (0 or more), got \"" + body + "\"");
+            a.seconds = s;
+        } else if (verb == "press" || verb == "release" || verb == "tap") {
+            a.kind = verb == "press" ? Kind::Press : verb == "release" ? Kind::Release : Kind::Tap;
+            // The name is the rest of the line, so widget names may hold spaces.
+            a.name = Trim(body.substr(verb.size()));
+            if (a.name.empty()) fail(verb + " needs a widget name");
+        } else if (verb == "down" || verb == "drag" || verb == "up") {
+            a.kind = verb == "down" ? Kind::Down : verb == "drag" ? Kind::Drag : Kind::Up;
+            numbers(2, "a screen point X Y");
+        } else if (verb == "tilt") {
+            a.kind = Kind::Tilt;
+            numbers(3, "a tilt X Y Z in g");
+        } else if (verb == "key") {
+            a.kind = Kind::Key;
+            if (w.size() != 3 || (w[2] != "down" && w[2] != "up")) fail("key needs a key name and down or up, got \"" + body + "\"");
+            a.key = platform::KeyCodeFromName(w[1]);
+            if (a.key == platform::KeyCode::None) fail("unknown key \"" + w[1] + "\" (names as \"UpArrow\", \"E\", \"Space\")");
+            a.name = w[1];
+            a.down = w[2] == "down";
+        } else {
+            fail("unknown action \"" + verb + "\" (expected wait, press, release, tap, down, drag, up, tilt or key)");
+        }
+        script.actions.push_back(a);
+    }
+    return script;
+}
+
+Script Script::Load(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ScriptError(file + ": cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), file);
+}
+
+}  // namespace game

@@ -1,0 +1,55 @@
+#pragma once
+// A scripted run: a plain-text list of timed actions, one per line, played against the running game the
+// way a player's fingers, tilt and keys would. "#" starts a comment; blank lines are skipped.
+//   wait SECONDS        let simulated time run on (0 or more seconds)
+//   press NAME          a finger goes down on the named widget (through the event system)
+//   release NAME        that finger is lifted over the widget (a button clicks)
+//   tap NAME            press and release at once (a click)
+//   down X Y            the pointer goes down at a screen point (pixels, origin lower-left, y up)
+//   drag X Y            the held pointer moves there
+//   up X Y              the pointer is lifted there
+//   tilt X Y Z          the device tilt in g
+//   key NAME down|up    a key by its name ("UpArrow", "E", "Space")
+// Every action happens between frames, at the time the waits before it add up to.
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/input/KeyCode.h"
+
+namespace game {
+
+class ScriptError : public std::runtime_error {
+public:
+    explicit ScriptError(const std::string& message) : std::runtime_error(message) {}
+};
+
+struct Script {
+    enum class Kind { Wait, Press, Release, Tap, Down, Drag, Up, Tilt, Key };
+    struct Action {
+        Kind kind = Kind::Wait;
+        // The line of the file it came from, from 1.
+        int line = 0;
+        double seconds = 0.0;
+        std::string name;
+        platform::Vector3 value;
+        platform::KeyCode key = platform::KeyCode::None;
+        bool down = false;
+        bool operator==(const Action&) const = default;
+    };
+
+    std::string file;
+    std::vector<Action> actions;
+
+    // Total of the waits, seconds.
+    double Duration() const;
+
+    // Throws ScriptError "FILE:LINE: what is wrong".
+    static Script Parse(const std::string& text, const std::string& file = "script");
+    static Script Load(const std::string& file);
+    static const char* KindName(Kind kind);
+};
+
+}  // namespace game

@@ -1,0 +1,77 @@
+#pragma once
+// Plays a Script against the running game with the fixed frame time, so a run repeats exactly. Widget
+// actions go through the scene's event system as a finger would (press = pointer down on the widget's
+// centre, release = pointer up there, so a button clicks on release and an event trigger gets down and up)
+// and are fed to Input as touches too; tilt and keys go to Input. Game code sees only simulated time; with
+// realTime the runner also keeps pace with the wall clock.
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "app/Script.h"
+#include "platform/core/Math.h"
+
+namespace platform {
+class GameObject;
+}
+
+namespace game {
+
+class ScriptRunner {
+public:
+    struct Options {
+        // Seconds of simulated time per frame.
+        float frameSeconds = 1.0f / 60.0f;
+        // Keep one simulated second per wall-clock second.
+        bool realTime = false;
+        // Stop after this many simulated seconds; 0 for no limit.
+        double limitSeconds = 0.0;
+        // Polled between frames; true ends the run early (an interrupt).
+        std::function<bool()> interrupted;
+    };
+
+    ScriptRunner() : ScriptRunner(Options{}) {}
+    explicit ScriptRunner(Options options);
+
+    // Plays every action, then (with a limit) runs on until the limit; one frame follows the last action so
+    // its effects are seen. Returns false when an action could not be done: error() says which line and why.
+    bool Run(const Script& script);
+    // Runs frames until `seconds` more of simulated time have passed (or the limit or an interrupt).
+    void Advance(double seconds);
+    // Runs one frame.
+    void Frame();
+    // Does one action now, between frames; throws ScriptError "FILE:LINE: ..." when it cannot.
+    void Apply(const Script::Action& action, const std::string& file = "script");
+
+    // Simulated seconds and frames this runner has run.
+    double simulatedSeconds() const { return static_cast<double>(frames_) * options_.frameSeconds; }
+    long long frames() const { return frames_; }
+    bool stopped() const;
+    const std::string& error() const { return error_; }
+
+    // The active widget named name that a finger on its centre reaches (the topmost when several share the
+    // name), else the last active one by that name; nullptr when none is active.
+    static platform::GameObject* FindWidget(const std::string& name);
+    // Centre of the widget's rectangle on the screen, pixels (lower-left origin).
+    static platform::Vector2 WidgetCentre(const platform::GameObject& widget);
+
+private:
+    struct Held {
+        int pointer = 0;
+        platform::Vector2 at;
+    };
+    void PointerDown(int pointer, platform::Vector2 at);
+    void PointerMove(int pointer, platform::Vector2 at);
+    void PointerUp(int pointer, platform::Vector2 at);
+
+    Options options_;
+    long long frames_ = 0;
+    double wallStart_ = 0.0;
+    std::string error_;
+    std::map<std::string, Held> held_;
+    int nextPointer_ = 1;
+    bool pointerDown_ = false;
+};
+
+}  // namespace game

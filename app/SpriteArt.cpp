@@ -1,0 +1,188 @@
+#include "app/SpriteArt.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+ImVec2 Mid(ImVec2 a, ImVec2 b) { return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f}; }
+ImVec2 Offset(ImVec2 p, float dx, float dy) { return {p.x + dx, p.y + dy}; }
+
+float AlphaOf(ImU32 c) { return static_cast<float>((c >> IM_COL32_A_SHIFT) & 0xFF) / 255.0f; }
+
+// A soft drop shadow under a rounded shape, so plates lift off the 3D view.
+void Shadow(ImDrawList* dl, ImVec2 min, ImVec2 max, float rounding, float scale, float alpha) {
+    const float d = 3.0f * scale;
+    dl->AddRectFilled(Offset(min, 0, d), Offset(max, 0, d), IM_COL32(0, 0, 0, static_cast<int>(70 * alpha)),
+                      rounding);
+}
+
+void Plate(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 c, float rounding, float scale, bool bevel) {
+    const float a = AlphaOf(c);
+    if (a <= 0.0f) return;
+    Shadow(dl, min, max, rounding, scale, a);
+    dl->AddRectFilled(min, max, c, rounding);
+    if (bevel) {
+        // A lighter upper half and a darker lower edge read as a pressable key.
+        const float h = max.y - min.y;
+        dl->AddRectFilled(min, {max.x, min.y + h * 0.5f}, SpriteArt::WithAlpha(IM_COL32(255, 255, 255, 30), a),
+                          rounding, ImDrawFlags_RoundCornersTop);
+        dl->AddLine({min.x + rounding, max.y - 1.5f * scale}, {max.x - rounding, max.y - 1.5f * scale},
+                    SpriteArt::WithAlpha(IM_COL32(0, 0, 0, 70), a), 2.0f * scale);
+    }
+    dl->AddRect(min, max, SpriteArt::WithAlpha(IM_COL32(255, 255, 255, 55), a), rounding, 0, 1.5f * scale);
+}
+
+void Pedal(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 c, float scale) {
+    const float w = max.x - min.x, h = max.y - min.y;
+    const float rounding = std::min(16.0f * scale, 0.2f * std::min(w, h));
+    Plate(dl, min, max, c, rounding, scale, true);
+    // Grip ribs across the lower part, under the label.
+    const float a = AlphaOf(c);
+    const ImU32 rib = SpriteArt::WithAlpha(IM_COL32(0, 0, 0, 60), a);
+    const int ribs = std::max(3, static_cast<int>(h / (26.0f * scale)) / 2);
+    for (int i = 0; i < ribs; ++i) {
+        const float y = max.y - h * 0.1f - static_cast<float>(i) * 12.0f * scale;
+        dl->AddLine({min.x + w * 0.18f, y}, {max.x - w * 0.18f, y}, rib, 4.0f * scale);
+    }
+}
+
+void Round(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 c, float scale) {
+    const float a = AlphaOf(c);
+    const ImVec2 centre = Mid(min, max);
+    const float r = 0.5f * std::min(max.x - min.x, max.y - min.y);
+    dl->AddCircleFilled(Offset(centre, 0, 3.0f * scale), r, IM_COL32(0, 0, 0, static_cast<int>(80 * a)), 48);
+    dl->AddCircleFilled(centre, r, SpriteArt::Shade(c, 0.75f), 48);
+    dl->AddCircleFilled(centre, r * 0.86f, c, 48);
+    dl->AddCircle(centre, r * 0.86f, SpriteArt::WithAlpha(IM_COL32(255, 255, 255, 70), a), 48, 2.0f * scale);
+}
+
+// The power symbol: an open ring with a bar through its gap.
+void PowerIcon(ImDrawList* dl, ImVec2 centre, float r, ImU32 c, float thickness) {
+    dl->PathArcTo(centre, r, -kPi * 0.5f + 0.75f, kPi * 1.5f - 0.75f, 32);
+    dl->PathStroke(c, 0, thickness);
+    dl->AddLine({centre.x, centre.y - r * 1.25f}, {centre.x, centre.y - r * 0.15f}, c, thickness);
+}
+
+void EngineButton(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 c, float scale) {
+    Round(dl, min, max, c, scale);
+    const float a = AlphaOf(c);
+    const ImVec2 centre = Mid(min, max);
+    const float r = 0.5f * std::min(max.x - min.x, max.y - min.y);
+    PowerIcon(dl, {centre.x, centre.y + r * 0.5f}, r * 0.16f, SpriteArt::WithAlpha(IM_COL32(255, 255, 255, 235), a),
+              std::max(2.0f, 5.0f * scale));
+}
+
+void SteeringWheelArt(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 c, float scale) {
+    const float a = AlphaOf(c);
+    const ImVec2 o = Mid(min, max);
+    const float r = 0.5f * std::min(max.x - min.x, max.y - min.y);
+    const float rim = r * 0.13f;
+    const ImU32 dark = SpriteArt::WithAlpha(IM_COL32(35, 38, 44, 255), a);
+    const ImU32 shadow = IM_COL32(0, 0, 0, static_cast<int>(80 * a));
+    dl->AddCircle(Offset(o, 0, 3.0f * scale), r - rim * 0.5f, shadow, 64, rim);
+    dl->AddCircle(o, r - rim * 0.5f, dark, 64, rim);
+    dl->AddCircle(o, r - rim * 0.5f, c, 64, rim * 0.55f);
+    // Three spokes (left, right, down) and the hub.
+    const float hub = r * 0.24f;
+    const float sw = r * 0.16f;
+    dl->AddLine({o.x - r + rim, o.y + r * 0.05f}, {o.x + r - rim, o.y + r * 0.05f}, dark, sw);
+    dl->AddLine(o, {o.x, o.y + r - rim}, dark, sw);
+    dl->AddLine({o.x - r + rim, o.y + r * 0.05f}, {o.x + r - rim, o.y + r * 0.05f}, c, sw * 0.5f);
+    dl->AddLine(o, {o.x, o.y + r - rim}, c, sw * 0.5f);
+    dl->AddCircleFilled(o, hub, dark, 32);
+    dl->AddCircleFilled(o, hub * 0.72f, SpriteArt::Shade(c, 0.8f), 32);
+    // The top mark shows how far the wheel is turned.
+    dl->PathArcTo(o, r - rim * 0.5f, -kPi * 0.5f - 0.16f, -kPi * 0.5f + 0.16f, 8);
+    dl->PathStroke(SpriteArt::WithAlpha(IM_COL32(250, 200, 40, 255), a), 0, rim * 0.8f);
+}
+
+void Minimap(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 c, float scale) {
+    const float rounding = 12.0f * scale;
+    Shadow(dl, min, max, rounding, scale, AlphaOf(c));
+    dl->AddRectFilled(min, max, c, rounding);
+}
+
+void Choice(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 c, float scale, bool chosen) {
+    const float rounding = std::min(14.0f * scale, 0.3f * (max.y - min.y));
+    const float a = AlphaOf(c);
+    Plate(dl, min, max, chosen ? SpriteArt::Shade(c, 1.5f) : SpriteArt::Shade(c, 0.8f), rounding, scale, true);
+    if (chosen) {
+        dl->AddRect(min, max, SpriteArt::WithAlpha(IM_COL32(250, 200, 40, 255), a), rounding, 0, 4.0f * scale);
+        // A tick in the corner.
+        const float s = (max.y - min.y) * 0.22f;
+        const ImVec2 p{max.x - s * 1.6f, min.y + s * 1.4f};
+        const ImU32 tick = SpriteArt::WithAlpha(IM_COL32(250, 200, 40, 255), a);
+        dl->AddLine({p.x - s * 0.5f, p.y}, {p.x - s * 0.1f, p.y + s * 0.4f}, tick, 3.0f * scale);
+        dl->AddLine({p.x - s * 0.1f, p.y + s * 0.4f}, {p.x + s * 0.6f, p.y - s * 0.4f}, tick, 3.0f * scale);
+    }
+}
+
+}  // namespace
+
+ImU32 SpriteArt::WithAlpha(ImU32 c, float a) {
+    const float alpha = std::clamp(AlphaOf(c) * a, 0.0f, 1.0f);
+    return (c & ~IM_COL32_A_MASK) | (static_cast<ImU32>(alpha * 255.0f + 0.5f) << IM_COL32_A_SHIFT);
+}
+
+ImU32 SpriteArt::Shade(ImU32 c, float k) {
+    const auto ch = [&](int shift) {
+        const float v = static_cast<float>((c >> shift) & 0xFF);
+        const float out = k >= 1.0f ? v + (255.0f - v) * (k - 1.0f) : v * k;
+        return static_cast<ImU32>(std::clamp(out, 0.0f, 255.0f)) << shift;
+    };
+    return ch(IM_COL32_R_SHIFT) | ch(IM_COL32_G_SHIFT) | ch(IM_COL32_B_SHIFT) | (c & IM_COL32_A_MASK);
+}
+
+SpriteArt::Outline SpriteArt::OutlineOf(const std::string& sprite) {
+    if (sprite == "engine_button" || sprite == "steering_wheel" || sprite == "circle" || sprite == "ring")
+        return Outline::Round;
+    if (sprite.empty()) return Outline::Rectangle;
+    return Outline::Rounded;
+}
+
+bool SpriteArt::HasTrack(const std::string& sprite) {
+    return sprite.size() > 4 && sprite.compare(sprite.size() - 4, 4, "_bar") == 0;
+}
+
+float SpriteArt::Rounding(const std::string& sprite, ImVec2 min, ImVec2 max, float scale) {
+    const float small = std::min(max.x - min.x, max.y - min.y);
+    if (sprite.empty()) return std::min(3.0f * scale, 0.25f * small);
+    if (sprite == "popup" || sprite == "slider" || HasTrack(sprite)) return 0.5f * small;
+    if (sprite == "panel" || sprite == "dial" || sprite == "minimap") return std::min(14.0f * scale, 0.3f * small);
+    return std::min(16.0f * scale, 0.22f * small);
+}
+
+void SpriteArt::Draw(ImDrawList* dl, const std::string& sprite, ImVec2 min, ImVec2 max, ImU32 colour, float scale) {
+    if (AlphaOf(colour) <= 0.0f || max.x <= min.x || max.y <= min.y) return;
+    const float rounding = Rounding(sprite, min, max, scale);
+    if (sprite.empty()) {
+        dl->AddRectFilled(min, max, colour, rounding);
+    } else if (sprite == "button") {
+        Plate(dl, min, max, colour, rounding, scale, true);
+    } else if (sprite == "pedal") {
+        Pedal(dl, min, max, colour, scale);
+    } else if (sprite == "engine_button") {
+        EngineButton(dl, min, max, colour, scale);
+    } else if (sprite == "circle") {
+        Round(dl, min, max, colour, scale);
+    } else if (sprite == "steering_wheel") {
+        SteeringWheelArt(dl, min, max, colour, scale);
+    } else if (sprite == "minimap") {
+        Minimap(dl, min, max, colour, scale);
+    } else if (sprite == "choice_on" || sprite == "choice_off") {
+        Choice(dl, min, max, colour, scale, sprite == "choice_on");
+    } else if (sprite == "popup" || sprite == "slider" || HasTrack(sprite)) {
+        dl->AddRectFilled(min, max, colour, rounding);
+        dl->AddRect(min, max, WithAlpha(IM_COL32(255, 255, 255, 50), AlphaOf(colour)), rounding, 0, 1.5f * scale);
+    } else {
+        // "panel", "dial" and any sprite without art of its own.
+        Plate(dl, min, max, colour, rounding, scale, false);
+    }
+}
+
+}  // namespace game

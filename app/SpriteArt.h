@@ -1,0 +1,31 @@
+#pragma once
+// The look of the HUD's sprites, drawn as vector shapes with Dear ImGui: the game names its sprites
+// ("panel", "button", "pedal", "engine_button", "steering_wheel", ...) and this draws each one, tinted by the
+// widget's colour, so the HUD needs no picture files and stays sharp at any window size. Unknown names
+// draw as a rounded plate.
+
+#include <string>
+
+#include "imgui.h"
+
+namespace game {
+
+class SpriteArt {
+public:
+    // How a sprite's outline is shaped, for fills that cut it (a radial fill follows a round outline).
+    enum class Outline { Rectangle, Rounded, Round };
+
+    // Draws sprite over [min, max] (window pixels) in colour; scale is screen pixels per reference pixel.
+    static void Draw(ImDrawList* dl, const std::string& sprite, ImVec2 min, ImVec2 max, ImU32 colour, float scale);
+    static Outline OutlineOf(const std::string& sprite);
+    // Corner radius of a rounded sprite of that size.
+    static float Rounding(const std::string& sprite, ImVec2 min, ImVec2 max, float scale);
+    // A sprite that shows an empty track under its fill (bars).
+    static bool HasTrack(const std::string& sprite);
+
+    // Colour helpers: c with its alpha multiplied by a, and c lightened (k > 1) or darkened (k < 1).
+    static ImU32 WithAlpha(ImU32 c, float a);
+    static ImU32 Shade(ImU32 c, float k);
+};
+
+}  // namespace game

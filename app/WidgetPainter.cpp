@@ -1,0 +1,575 @@
+#include "app/WidgetPainter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "app/MinimapView.h"
+#include "app/SpriteArt.h"
+#include "backends/imgui_impl_opengl3.h"
+#include "imgui.h"
+#include "platform/core/Core.h"
+#include "platform/minimap/Minimap.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Texture.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/ui/UI.h"
+
+// Private copy of the decoder, so another part of the program may carry its own.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace game {
+
+using namespace platform;
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+// Font sizes baked into the atlas; texts pick the smallest at least as large as they are drawn (or the
+// largest), so glyphs are scaled down, never blown up much.
+constexpr float kFontSizes[] = {16.0f, 28.0f, 48.0f, 72.0f};
+const char* const kFontFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                                  "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf"};
+
+ImU32 ToImColor(Color c) {
+    const auto ch = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return IM_COL32(ch(c.r), ch(c.g), ch(c.b), ch(c.a));
+}
+
+Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+ImVec2 Min(Rect w) { return {w.x, w.y}; }
+ImVec2 Max(Rect w) { return {w.x + w.width, w.y + w.height}; }
+
+// Turns the vertices drawn since `from` about `pivot` by `degrees` counter-clockwise on the screen.
+void Rotate(ImDrawList* dl, int from, ImVec2 pivot, float degrees) {
+    const float a = degrees * kPi / 180.0f;
+    const float c = std::cos(a), s = std::sin(a);
+    for (int i = from; i < dl->VtxBuffer.Size; ++i) {
+        ImVec2& p = dl->VtxBuffer[i].pos;
+        const float dx = p.x - pivot.x, dy = p.y - pivot.y;
+        // Window y points down, so a counter-clockwise turn on the screen is (c, s; -s, c) here.
+        p = {pivot.x + dx * c + dy * s, pivot.y - dx * s + dy * c};
+    }
+}
+
+// A convex fan from centre over the angles a0..a1 (ImGui angles: 0 = right, growing clockwise on screen).
+void Wedge(ImDrawList* dl, ImVec2 centre, float radius, float a0, float a1, ImU32 colour) {
+    if (a1 < a0) std::swap(a0, a1);
+    while (a1 - a0 > 1e-4f) {
+        const float b = std::min(a1, a0 + kPi * 0.5f);
+        dl->PathLineTo(centre);
+        dl->PathArcTo(centre, radius, a0, b, std::max(2, static_cast<int>((b - a0) / 0.1f)));
+        dl->PathFillConvex(colour);
+        a0 = b;
+    }
+}
+
+// A text's lines after breaking at "\n" and wrapping words to width (a word longer than the width keeps a
+// line of its own).
+std::vector<std::string> WrapLines(ImFont* font, float size, const std::string& text, float width) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t nl = text.find('\n', start);
+        const std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        const char* b = para.c_str();
+        const char* e = b + para.size();
+        if (b == e) out.emplace_back();
+        while (b < e) {
+            const char* cut = width > 0.0f ? font->CalcWordWrapPositionA(size / font->FontSize, b, e, width) : e;
+            if (cut <= b) cut = b + 1;
+            std::string line(b, cut);
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            out.push_back(line);
+            b = cut;
+            while (b < e && *b == ' ') ++b;
+        }
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return out;
+}
+
+// A label that is only an arrow or the pause sign is drawn as an icon: crisper than the glyph at any size.
+bool DrawIconText(ImDrawList* dl, const std::string& text, ImVec2 centre, float size, ImU32 colour) {
+    const float h = size * 0.9f;
+    if (text == "<" || text == ">") {
+        const float dir = text == "<" ? -1.0f : 1.0f;
+        const ImVec2 tip{centre.x + dir * h * 0.45f, centre.y};
+        const ImVec2 a{centre.x - dir * h * 0.35f, centre.y - h * 0.5f};
+        const ImVec2 b{centre.x - dir * h * 0.35f, centre.y + h * 0.5f};
+        dl->AddTriangleFilled(tip, dir < 0 ? b : a, dir < 0 ? a : b, colour);
+        return true;
+    }
+    if (text == "II") {
+        const float w = h * 0.22f;
+        dl->AddRectFilled({centre.x - w * 1.6f, centre.y - h * 0.45f}, {centre.x - w * 0.6f, centre.y + h * 0.45f},
+                          colour, w * 0.3f);
+        dl->AddRectFilled({centre.x + w * 0.6f, centre.y - h * 0.45f}, {centre.x + w * 1.6f, centre.y + h * 0.45f},
+                          colour, w * 0.3f);
+        return true;
+    }
+    return false;
+}
+
+// The colour a map marker is shown in: its picture's, else its mesh's, else amber.
+Color MarkerColour(GameObject& marker) {
+    if (auto* img = marker.GetComponentInChildren<Image>()) return img->color;
+    if (auto* mr = marker.GetComponentInChildren<MeshRenderer>())
+        if (auto m = mr->sharedMaterial()) return m->color();
+    return {1.0f, 0.75f, 0.1f, 1.0f};
+}
+
+}  // namespace
+
+struct WidgetPainter::Context {
+    ImGuiContext* imgui = nullptr;
+    std::vector<std::pair<float, ImFont*>> fonts;
+    bool backend = false;
+    ~Context() {
+        if (backend) ImGui_ImplOpenGL3_Shutdown();
+        if (imgui) ImGui::DestroyContext(imgui);
+    }
+};
+
+WidgetPainter::WidgetPainter() = default;
+WidgetPainter::~WidgetPainter() = default;
+
+bool WidgetPainter::Init(std::string* error) {
+    ctx_ = std::make_unique<Context>();
+    IMGUI_CHECKVERSION();
+    ctx_->imgui = ImGui::CreateContext();
+    ImGui::SetCurrentContext(ctx_->imgui);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+
+    std::string file;
+    if (const char* env = std::getenv("CITYBUS_FONT"); env && std::filesystem::exists(env)) file = env;
+    for (const char* f : kFontFiles)
+        if (file.empty() && std::filesystem::exists(f)) file = f;
+    static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2013, 0x2014, 0x2022, 0x2022, 0};
+    for (float size : kFontSizes) {
+        ImFont* font = nullptr;
+        if (!file.empty()) {
+            ImFontConfig cfg;
+            cfg.OversampleH = 2;
+            cfg.OversampleV = 2;
+            font = io.Fonts->AddFontFromFileTTF(file.c_str(), size, &cfg, kRanges);
+        }
+        if (!font) {
+            ImFontConfig cfg;
+            cfg.SizePixels = 13.0f;
+            font = io.Fonts->AddFontDefault(&cfg);
+            file.clear();
+        }
+        ctx_->fonts.emplace_back(font->FontSize, font);
+    }
+    fontFile_ = file;
+    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        if (error) *error = "Dear ImGui could not set up its OpenGL 3.3 drawing";
+        return false;
+    }
+    ctx_->backend = true;
+    return true;
+}
+
+ImFont* WidgetPainter::FontFor(float pixels) const {
+    for (const auto& [size, font] : ctx_->fonts)
+        if (size >= pixels * 0.95f) return font;
+    return ctx_->fonts.back().second;
+}
+
+void WidgetPainter::Draw(int width, int height, float dt, GlRenderer& renderer, const MinimapView* map,
+                         const std::vector<std::string>& overlay) {
+    ImGui::SetCurrentContext(ctx_->imgui);
+    width_ = width;
+    height_ = height;
+    renderer_ = &renderer;
+    map_ = map;
+    shownMap_ = nullptr;
+    stats_ = {};
+
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = {static_cast<float>(width), static_cast<float>(height)};
+    io.DisplayFramebufferScale = {1.0f, 1.0f};
+    io.DeltaTime = dt > 0.0f ? dt : 1.0f / 60.0f;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+
+    for (Canvas* c : Canvas::RootCanvasesInDrawOrder()) {
+        if (c->renderMode == RenderMode::WorldSpace) DrawWorldCanvas(dl, *c);
+        else DrawCanvas(dl, *c);
+    }
+    DrawGuiCommands(dl);
+    if (!overlay.empty()) DrawOverlay(dl, overlay);
+
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void WidgetPainter::DrawCanvas(ImDrawList* dl, Canvas& canvas) {
+    const Vector2 screen{static_cast<float>(width_), static_cast<float>(height_)};
+    const float scale = canvas.ScaleFactor(screen);
+    const std::vector<GameObject*> objects = canvas.ObjectsInDrawOrder();
+    // A control tints its target graphic by its state (pressed, disabled), wherever that graphic sits.
+    std::unordered_map<const Graphic*, Color> tints;
+    for (GameObject* o : objects)
+        for (Selectable* s : o->GetComponents<Selectable>())
+            if (s->enabled())
+                if (Graphic* g = s->graphic()) tints[g] = s->CurrentTint();
+    // Widgets held by a pointer without a control of their own (pedals, steering buttons) look pressed too.
+    std::unordered_set<const GameObject*> held;
+    if (EventSystem* es = EventSystem::current())
+        for (GameObject* g : es->PressedObjects())
+            if (!g->GetComponent<Selectable>()) held.insert(g);
+    constexpr Color kHeldTint{0.72f, 0.72f, 0.72f, 1.0f};
+
+    for (GameObject* o : objects) {
+        auto* rt = o->GetComponent<RectTransform>();
+        if (!rt) continue;
+        const Rect r = rt->GetScreenRect(screen);
+        const Rect window{r.x, screen.y - r.y - r.height, r.width, r.height};
+        const float turn = rt->ScreenRotation();
+        const ImVec2 pivot{r.x + rt->pivot.x * r.width, screen.y - (r.y + rt->pivot.y * r.height)};
+        for (Graphic* g : o->GetComponents<Graphic>()) {
+            if (!g->isActiveAndEnabled()) continue;
+            Color colour = g->color;
+            if (auto it = tints.find(g); it != tints.end()) colour = Times(colour, it->second);
+            if (held.count(o)) colour = Times(colour, kHeldTint);
+            if (colour.a <= 0.001f) continue;
+            const int from = dl->VtxBuffer.Size;
+            if (auto* img = dynamic_cast<Image*>(g)) DrawImage(dl, *img, colour, scale, window);
+            else if (auto* raw = dynamic_cast<RawImage*>(g)) DrawRawImage(dl, *raw, colour, scale, window);
+            else if (auto* txt = dynamic_cast<Text*>(g)) DrawText(dl, *txt, colour, scale, window);
+            else continue;
+            ++stats_.graphics;
+            if (std::fabs(turn) > 0.01f) Rotate(dl, from, pivot, turn);
+        }
+    }
+}
+
+void WidgetPainter::DrawImage(ImDrawList* dl, const Image& image, Color colour, float scale, Rect w) {
+    const ImU32 c = ToImColor(colour);
+    const ImVec2 min = Min(w), max = Max(w);
+    // A map's picture goes inside its frame.
+    if (image.sprite == "minimap")
+        if (auto* map = image.gameObject()->GetComponentInParent<Minimap>()) {
+            DrawMap(dl, *map, colour, scale, w);
+            return;
+        }
+    if (image.type == Image::Type::Simple) {
+        SpriteArt::Draw(dl, image.sprite, min, max, c, scale);
+        return;
+    }
+    const float f = image.fillAmount();
+    if (SpriteArt::HasTrack(image.sprite))
+        SpriteArt::Draw(dl, image.sprite, min, max, IM_COL32(0, 0, 0, static_cast<int>(110 * colour.a)), scale);
+    if (f <= 0.0f) return;
+    using M = Image::FillMethod;
+    if (image.fillMethod == M::Horizontal || image.fillMethod == M::Vertical) {
+        ImVec2 cmin = min, cmax = max;
+        if (image.fillMethod == M::Horizontal) {
+            if (image.fillOrigin == 1) cmin.x = max.x - w.width * f;
+            else cmax.x = min.x + w.width * f;
+        } else {
+            if (image.fillOrigin == 1) cmax.y = min.y + w.height * f;  // from the top
+            else cmin.y = max.y - w.height * f;                          // from the bottom
+        }
+        dl->PushClipRect(cmin, cmax, true);
+        SpriteArt::Draw(dl, image.sprite, min, max, c, scale);
+        dl->PopClipRect();
+        return;
+    }
+    // Radial fills: a wedge from the origin, turning clockwise or counter-clockwise by the filled part.
+    // Directions as ImGui angles (0 right, +pi/2 down on the screen).
+    const float up = -kPi * 0.5f, right = 0.0f, down = kPi * 0.5f, left = kPi;
+    ImVec2 centre{(min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f};
+    float start = down, sweep = 2.0f * kPi;
+    const int o = std::clamp(image.fillOrigin, 0, 3);
+    if (image.fillMethod == M::Radial360) {
+        const float starts[] = {down, right, up, left};
+        start = starts[o];
+    } else if (image.fillMethod == M::Radial180) {
+        // Pivot at the middle of the origin edge; the wedge starts along that edge.
+        const ImVec2 pivots[] = {{centre.x, max.y}, {max.x, centre.y}, {centre.x, min.y}, {min.x, centre.y}};
+        const float cw[] = {left, down, right, up};
+        centre = pivots[o];
+        sweep = kPi;
+        start = image.fillClockwise ? cw[o] : cw[o] + kPi;
+    } else {
+        // Radial90 from a corner: 0 lower-left, 1 upper-left, 2 upper-right, 3 lower-right.
+        const ImVec2 corners[] = {{min.x, max.y}, {min.x, min.y}, {max.x, min.y}, {max.x, max.y}};
+        const float cw[] = {up, right, down, left};
+        centre = corners[o];
+        sweep = kPi * 0.5f;
+        start = image.fillClockwise ? cw[o] : cw[o] + kPi * 0.5f;
+    }
+    const float amount = sweep * f * (image.fillClockwise ? 1.0f : -1.0f);
+    const bool round = SpriteArt::OutlineOf(image.sprite) == SpriteArt::Outline::Round &&
+                       image.fillMethod == M::Radial360;
+    const float radius = round ? 0.5f * std::min(w.width, w.height) : std::hypot(w.width, w.height);
+    dl->PushClipRect(min, max, true);
+    Wedge(dl, centre, radius, start, start + amount, c);
+    dl->PopClipRect();
+}
+
+unsigned WidgetPainter::TextureOf(const std::string& name) {
+    if (name.empty()) return 0;
+    if (map_ && name == MinimapView::kTextureName) return map_->Texture(*renderer_);
+    if (unsigned t = renderer_->TextureHandleByName(name)) return t;
+    auto it = files_.find(name);
+    if (it == files_.end()) {
+        std::shared_ptr<Texture> tex;
+        int w = 0, h = 0, n = 0;
+        if (stbi_uc* px = stbi_load(name.c_str(), &w, &h, &n, 4)) {
+            tex = std::make_shared<Texture>(name, w, h);
+            tex->SetPixels(std::vector<std::uint8_t>(px, px + static_cast<std::size_t>(w) * h * 4));
+            tex->wrapMode = Texture::WrapMode::Clamp;
+            stbi_image_free(px);
+        } else {
+            Debug::Log("front-end: picture \"" + name + "\" could not be read: " + stbi_failure_reason());
+        }
+        it = files_.emplace(name, tex).first;
+    }
+    return it->second ? renderer_->TextureHandle(it->second) : 0;
+}
+
+void WidgetPainter::DrawRawImage(ImDrawList* dl, const RawImage& image, Color colour, float scale, Rect w) {
+    const unsigned tex = TextureOf(image.texture);
+    const ImVec2 min = Min(w), max = Max(w);
+    if (!tex) {
+        SpriteArt::Draw(dl, "", min, max, ToImColor(colour), scale);
+        return;
+    }
+    // OpenGL keeps row 0 at the bottom: the top of the picture is v = uv.y + height.
+    const Rect uv = image.uvRect;
+    dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex)), min, max,
+                 {uv.x, uv.y + uv.height}, {uv.x + uv.width, uv.y}, ToImColor(colour));
+}
+
+void WidgetPainter::DrawMap(ImDrawList* dl, const Minimap& map, Color colour, float scale, Rect w) {
+    const ImVec2 min = Min(w), max = Max(w);
+    const float rounding = SpriteArt::Rounding("minimap", min, max, scale);
+    SpriteArt::Draw(dl, "minimap", min, max, ToImColor(colour), scale);
+    if (!shownMap_) shownMap_ = &map;
+    if (map_)
+        if (unsigned tex = map_->Texture(*renderer_))
+            dl->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex)), min, max, {0, 1},
+                                {1, 0}, IM_COL32(255, 255, 255, static_cast<int>(255 * colour.a)), rounding);
+    dl->PushClipRect(min, max, true);
+    for (const MinimapMarker& m : Minimap::Markers()) {
+        GameObject* g = m.marker.get();
+        if (!g) continue;
+        const Vector2 p = map.MapPoint(m.position);
+        if (p.x < 0.0f || p.x > 1.0f || p.y < 0.0f || p.y > 1.0f) continue;
+        const ImVec2 at{min.x + p.x * w.width, min.y + p.y * w.height};
+        Color mc = MarkerColour(*g);
+        mc.a *= colour.a;
+        dl->AddCircleFilled(at, 7.5f * scale, IM_COL32(20, 20, 20, static_cast<int>(200 * colour.a)), 16);
+        dl->AddCircleFilled(at, 5.5f * scale, ToImColor(mc), 16);
+    }
+    // The target: an arrow at the centre, pointing the way it heads on the map.
+    if (GameObject* t = map.target.get()) {
+        const Vector3 f = t->transform().forward();
+        const Vector2 c = map.MapPoint(t->transform().position());
+        const Vector2 ahead = map.MapPoint(t->transform().position() + Vector3{f.x, 0.0f, f.z}.normalized() * 10.0f);
+        ImVec2 dir{(ahead.x - c.x) * w.width, (ahead.y - c.y) * w.height};
+        const float len = std::hypot(dir.x, dir.y);
+        if (len > 1e-4f) dir = {dir.x / len, dir.y / len};
+        else dir = {0.0f, -1.0f};
+        const ImVec2 at{min.x + c.x * w.width, min.y + c.y * w.height};
+        const float s = 11.0f * scale;
+        const ImVec2 side{-dir.y, dir.x};
+        const ImVec2 tip{at.x + dir.x * s, at.y + dir.y * s};
+        const ImVec2 l{at.x - dir.x * s * 0.7f + side.x * s * 0.7f, at.y - dir.y * s * 0.7f + side.y * s * 0.7f};
+        const ImVec2 r{at.x - dir.x * s * 0.7f - side.x * s * 0.7f, at.y - dir.y * s * 0.7f - side.y * s * 0.7f};
+        const ImU32 a = static_cast<ImU32>(255 * colour.a);
+        dl->AddTriangleFilled(tip, r, l, IM_COL32(255, 255, 255, a));
+        dl->AddTriangle(tip, r, l, IM_COL32(20, 60, 160, a), 2.0f * scale);
+    }
+    dl->PopClipRect();
+    dl->AddRect(min, max, IM_COL32(255, 255, 255, static_cast<int>(120 * colour.a)), rounding, 0, 2.0f * scale);
+}
+
+void WidgetPainter::DrawText(ImDrawList* dl, const Text& text, Color colour, float scale, Rect w) {
+    if (text.text.empty()) return;
+    float size = std::max(1.0f, static_cast<float>(text.fontSize) * scale);
+    ImFont* font = FontFor(size);
+    const ImU32 c = ToImColor(colour);
+    const int align = static_cast<int>(text.alignment);
+    const int column = align % 3, row = align / 3;  // 0 left / upper, 1 centre / middle, 2 right / lower
+    const ImVec2 centre{w.x + w.width * 0.5f, w.y + w.height * 0.5f};
+    if (column == 1 && row == 1 && DrawIconText(dl, text.text, centre, size, c)) return;
+
+    // A label too big for its rectangle is made smaller until every word fits a line and the lines fit the
+    // height: a word split across lines ("HAZAR" / "D") reads worse than a smaller word.
+    std::vector<std::string> lines;
+    for (int tries = 0; tries < 5; ++tries) {
+        lines = WrapLines(font, size, text.text, w.width);
+        float widest = 0.0f;
+        std::size_t start = 0;
+        for (std::size_t i = 0; i <= text.text.size(); ++i)
+            if (i == text.text.size() || text.text[i] == ' ' || text.text[i] == '\n') {
+                const std::string word = text.text.substr(start, i - start);
+                widest = std::max(widest, font->CalcTextSizeA(size, 1e9f, 0.0f, word.c_str()).x);
+                start = i + 1;
+            }
+        const float tall = size * 1.08f * static_cast<float>(lines.size());
+        const float fit = std::min(widest > w.width ? w.width / widest : 1.0f,
+                                   lines.size() > 1 && tall > w.height * 1.05f ? w.height / tall : 1.0f);
+        if (fit >= 0.999f) break;
+        size *= std::max(0.6f, fit * 0.98f);
+        font = FontFor(size);
+    }
+    const float lineHeight = size * 1.08f;
+    const float total = lineHeight * static_cast<float>(lines.size());
+    float y = row == 0 ? w.y : row == 1 ? w.y + (w.height - total) * 0.5f : w.y + w.height - total;
+    // Light text gets a soft shadow so it reads over a bright sky as well as on the panels.
+    const bool light = colour.r * 0.3f + colour.g * 0.59f + colour.b * 0.11f > 0.5f;
+    const ImU32 shadow = IM_COL32(0, 0, 0, static_cast<int>(110 * colour.a));
+    const float d = std::max(1.0f, size * 0.05f);
+    for (const std::string& line : lines) {
+        const float lw = font->CalcTextSizeA(size, 1e9f, 0.0f, line.c_str()).x;
+        const float x = column == 0 ? w.x : column == 1 ? w.x + (w.width - lw) * 0.5f : w.x + w.width - lw;
+        const ImVec2 at{std::round(x), std::round(y + (lineHeight - size) * 0.5f)};
+        if (light) dl->AddText(font, size, {at.x + d, at.y + d}, shadow, line.c_str());
+        dl->AddText(font, size, at, c, line.c_str());
+        y += lineHeight;
+    }
+}
+
+void WidgetPainter::DrawWorldCanvas(ImDrawList* dl, Canvas& canvas) {
+    // A panel in the scene (the cabin display): each picture's corners go through the main camera.
+    Camera* cam = Camera::main();
+    if (!cam) return;
+    const Transform& ct = canvas.transform();
+    const Vector2 screen{static_cast<float>(width_), static_cast<float>(height_)};
+    for (GameObject* o : canvas.ObjectsInDrawOrder()) {
+        auto* rt = o->GetComponent<RectTransform>();
+        if (!rt) continue;
+        const auto corners = rt->GetScreenCorners(screen);  // lower-left, upper-left, upper-right, lower-right
+        ImVec2 q[4];
+        bool visible = true;
+        for (int i = 0; i < 4; ++i) {
+            const Vector3 world = ct.TransformPoint({corners[i].x, corners[i].y, 0.0f});
+            const Vector3 s = cam->WorldToScreenPoint(world, width_, height_);
+            if (s.z <= cam->nearClipPlane) visible = false;
+            q[i] = {s.x, screen.y - s.y};
+        }
+        if (!visible) continue;
+        for (Graphic* g : o->GetComponents<Graphic>()) {
+            if (!g->isActiveAndEnabled() || g->color.a <= 0.001f) continue;
+            const ImU32 c = ToImColor(g->color);
+            unsigned tex = 0;
+            if (auto* img = dynamic_cast<Image*>(g)) {
+                if (img->sprite == "minimap" && map_) tex = map_->Texture(*renderer_);
+            } else if (auto* raw = dynamic_cast<RawImage*>(g)) {
+                tex = TextureOf(raw->texture);
+            } else {
+                continue;
+            }
+            if (tex)
+                dl->AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex)), q[1], q[2], q[3], q[0],
+                                 {0, 1}, {1, 1}, {1, 0}, {0, 0}, IM_COL32(255, 255, 255, (c >> IM_COL32_A_SHIFT) & 0xFF));
+            else dl->AddQuadFilled(q[1], q[2], q[3], q[0], c);
+            ++stats_.graphics;
+        }
+    }
+}
+
+void WidgetPainter::DrawGuiCommands(ImDrawList* dl) {
+    ImFont* font = FontFor(16.0f);
+    constexpr float kSize = 15.0f;
+    for (const GUI::Command& cmd : GUI::Commands()) {
+        ++stats_.guiCommands;
+        const ImVec2 min = Min(cmd.rect), max = Max(cmd.rect);
+        const float lineHeight = kSize * 1.15f;
+        std::vector<std::string> lines = WrapLines(font, kSize, cmd.text, 0.0f);
+        const auto drawLines = [&](float top, bool centred) {
+            float y = top;
+            for (const std::string& line : lines) {
+                const float lw = font->CalcTextSizeA(kSize, 1e9f, 0.0f, line.c_str()).x;
+                const float x = centred ? min.x + (cmd.rect.width - lw) * 0.5f : min.x + 4.0f;
+                dl->AddText(font, kSize, {std::round(x), std::round(y)}, IM_COL32(255, 255, 255, 240), line.c_str());
+                y += lineHeight;
+            }
+        };
+        switch (cmd.kind) {
+            case GUI::Command::Kind::Box:
+                dl->AddRectFilled(min, max, IM_COL32(20, 24, 32, 190), 6.0f);
+                dl->AddRect(min, max, IM_COL32(255, 255, 255, 60), 6.0f, 0, 1.0f);
+                drawLines(min.y + 3.0f, true);
+                break;
+            case GUI::Command::Kind::Label: drawLines(min.y, false); break;
+            case GUI::Command::Kind::Button: {
+                SpriteArt::Draw(dl, "button", min, max, IM_COL32(82, 88, 98, 235), 1.0f);
+                const float total = lineHeight * static_cast<float>(lines.size());
+                drawLines(min.y + (cmd.rect.height - total) * 0.5f, true);
+                break;
+            }
+        }
+    }
+}
+
+void WidgetPainter::DrawOverlay(ImDrawList* dl, const std::vector<std::string>& lines) {
+    const float scale = std::clamp(static_cast<float>(height_) / 720.0f, 0.6f, 2.5f);
+    const float size = 19.0f * scale, lineHeight = size * 1.3f;
+    ImFont* font = FontFor(size);
+    // Each line is "keys | pad | action": three columns, each as wide as its widest entry.
+    std::vector<std::vector<std::string>> rows;
+    float widths[3] = {0, 0, 0};
+    for (const std::string& l : lines) {
+        std::vector<std::string> cells;
+        std::size_t start = 0;
+        while (cells.size() < 2) {
+            const std::size_t bar = l.find(" | ", start);
+            if (bar == std::string::npos) break;
+            std::string cell = l.substr(start, bar - start);
+            while (!cell.empty() && cell.back() == ' ') cell.pop_back();
+            cells.push_back(cell);
+            start = bar + 3;
+            while (start < l.size() && l[start] == ' ') ++start;
+        }
+        cells.push_back(l.substr(start));
+        cells.resize(3);
+        for (int i = 0; i < 3; ++i)
+            widths[i] = std::max(widths[i], font->CalcTextSizeA(size, 1e9f, 0.0f, cells[static_cast<std::size_t>(i)].c_str()).x);
+        rows.push_back(std::move(cells));
+    }
+    const float gap = 28.0f * scale, pad = 24.0f * scale;
+    const float title = size * 1.8f;
+    const float w = widths[0] + widths[1] + widths[2] + 2.0f * gap + 2.0f * pad;
+    const float h = lineHeight * static_cast<float>(rows.size()) + title + 2.0f * pad;
+    const ImVec2 min{(static_cast<float>(width_) - w) * 0.5f, (static_cast<float>(height_) - h) * 0.5f};
+    const ImVec2 max{min.x + w, min.y + h};
+    SpriteArt::Draw(dl, "panel", min, max, IM_COL32(18, 22, 30, 235), scale);
+    dl->AddText(font, size * 1.25f, {min.x + pad, min.y + pad * 0.7f}, IM_COL32(250, 200, 40, 255),
+                "Controls  (F1 to close)");
+    float y = min.y + pad + title;
+    const ImU32 colours[] = {IM_COL32(250, 200, 40, 255), IM_COL32(150, 200, 255, 255), IM_COL32(255, 255, 255, 240)};
+    for (const auto& row : rows) {
+        float x = min.x + pad;
+        for (int i = 0; i < 3; ++i) {
+            dl->AddText(font, size, {std::round(x), std::round(y)}, colours[i], row[static_cast<std::size_t>(i)].c_str());
+            x += widths[i] + gap;
+        }
+        y += lineHeight;
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,92 @@
+#pragma once
+// Draws the widget model with Dear ImGui over the 3D frame: every visible canvas in the order the event
+// system hit-tests them (canvases by sorting order, then parents before children and earlier siblings
+// first), so what is drawn on top is what takes the press. Each graphic is drawn at its RectTransform's
+// screen rectangle, turned by its rotation, in its colour times its control's state tint: images as their
+// sprite's art with horizontal, vertical or radial fills, raw images from a texture (a render target by
+// name, or a picture file), texts at their size and alignment, wrapped to their rectangle. Maps get their
+// top-down picture and markers. World-space canvases are drawn where the main camera sees them. Then the
+// immediate-mode boxes of the frame's interface pass, and optionally a list of controls.
+//
+// Needs a current OpenGL 3.3 context from Init to destruction.
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+struct ImDrawList;
+struct ImFont;
+
+namespace platform {
+class Canvas;
+class GameObject;
+class GlRenderer;
+class Image;
+class Minimap;
+class RawImage;
+class Text;
+class Texture;
+}  // namespace platform
+
+namespace game {
+
+class MinimapView;
+
+class WidgetPainter {
+public:
+    struct Stats {
+        int graphics = 0;  // images, raw images and texts drawn
+        int guiCommands = 0;
+    };
+
+    WidgetPainter();
+    ~WidgetPainter();
+    WidgetPainter(const WidgetPainter&) = delete;
+    WidgetPainter& operator=(const WidgetPainter&) = delete;
+
+    // Creates the ImGui context, its OpenGL objects and the fonts (DejaVu Sans Bold, else ImGui's own font
+    // scaled); false with the reason in *error.
+    bool Init(std::string* error);
+    // The font file in use, empty for ImGui's built-in font.
+    const std::string& fontFile() const { return fontFile_; }
+
+    // Draws into the bound frame buffer of width x height pixels. overlay: lines "a | b | c" shown as a
+    // table in a panel over everything (empty: none).
+    void Draw(int width, int height, float dt, platform::GlRenderer& renderer, const MinimapView* map,
+              const std::vector<std::string>& overlay);
+    // The map whose picture the last Draw showed on the screen overlay, or nullptr.
+    const platform::Minimap* shownMap() const { return shownMap_; }
+    const Stats& lastStats() const { return stats_; }
+
+private:
+    struct Context;
+    void DrawCanvas(ImDrawList* dl, platform::Canvas& canvas);
+    void DrawWorldCanvas(ImDrawList* dl, platform::Canvas& canvas);
+    void DrawImage(ImDrawList* dl, const platform::Image& image, platform::Color colour, float scale,
+                   platform::Rect window);
+    void DrawRawImage(ImDrawList* dl, const platform::RawImage& image, platform::Color colour, float scale,
+                      platform::Rect window);
+    void DrawText(ImDrawList* dl, const platform::Text& text, platform::Color colour, float scale,
+                  platform::Rect window);
+    void DrawMap(ImDrawList* dl, const platform::Minimap& map, platform::Color colour, float scale,
+                 platform::Rect window);
+    void DrawGuiCommands(ImDrawList* dl);
+    void DrawOverlay(ImDrawList* dl, const std::vector<std::string>& lines);
+    unsigned TextureOf(const std::string& name);
+    ImFont* FontFor(float pixels) const;
+
+    std::unique_ptr<Context> ctx_;
+    std::string fontFile_;
+    int width_ = 0, height_ = 0;
+    platform::GlRenderer* renderer_ = nullptr;
+    const MinimapView* map_ = nullptr;
+    const platform::Minimap* shownMap_ = nullptr;
+    // Picture files loaded for raw images, by path (nullptr: could not be read; not tried again).
+    std::unordered_map<std::string, std::shared_ptr<platform::Texture>> files_;
+    Stats stats_;
+};
+
+}  // namespace game

@@ -1,0 +1,83 @@
+// The gameplay scene's cost without drawing: one frame of the test level with the bus driving, the scene
+// build itself, and a scripted run at full speed reported as simulated seconds per real second.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "app/Script.h"
+#include "app/ScriptRunner.h"
+#include "data/DataStorage.h"
+#include "data/ProcessReset.h"
+#include "level/GameManager.h"
+#include "platform/core/Core.h"
+#include "platform/settings/KeyValueStore.h"
+#include "scenes/GameContent.h"
+#include "scenes/GameplayScene.h"
+#include "vehicle/VehicleControl.h"
+
+namespace {
+
+using game::GameContent;
+using game::GameplayScene;
+
+const GameContent& Content() {
+    static const GameContent content = GameContent::Load(GameContent::DefaultDirectory());
+    return content;
+}
+
+// A fresh launch straight into the test level, the launch defaults written as the start-up scene would.
+void LaunchTestLevel() {
+    platform::KeyValueStore::ResetForTests();
+    game::ResetProcessState();
+    platform::GameObject* store = platform::GameObject::Create("DataStorage");
+    store->AddComponent<game::DataStorage>();
+    platform::DontDestroyOnLoad(store);
+    game::GameplaySceneOptions options;
+    options.testLevel = true;
+    GameplayScene::Register(std::make_shared<GameContent>(Content()), options);
+    platform::SceneManager::LoadSceneImmediate(GameplayScene::kBuildIndex);
+}
+
+void BM_GameplaySceneBuild(benchmark::State& state) {
+    for (auto _ : state) {
+        LaunchTestLevel();
+        platform::Engine::Tick(1.0f / 60.0f);
+    }
+    state.counters["objects"] = platform::Engine::ObjectCount();
+}
+BENCHMARK(BM_GameplaySceneBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_GameplayFrame(benchmark::State& state) {
+    LaunchTestLevel();
+    platform::Engine::Tick(1.0f / 60.0f);
+    game::GameManager* gm = game::GameManager::instance.get();
+    gm->ToggleEngine();
+    gm->vehicle_controller->VelocityInput(1);
+    platform::Engine::RunSeconds(2.0f);
+    for (auto _ : state) platform::Engine::Tick(1.0f / 60.0f);
+    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMicrosecond);
+
+// The scripted run of the headless program at --speed max: engine on, accelerator held, 60 s of driving.
+void BM_ScriptedRunMaxSpeed(benchmark::State& state) {
+    const game::Script script = game::Script::Parse("tap Engine\npress Accelerator\nwait 30\nrelease Accelerator\nwait 30\n");
+    double simulated = 0.0, wall = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        LaunchTestLevel();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        game::ScriptRunner::Options o;
+        game::ScriptRunner runner(o);
+        if (!runner.Run(script)) state.SkipWithError(runner.error().c_str());
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        simulated += runner.simulatedSeconds();
+    }
+    state.counters["simulated_s_per_real_s"] = simulated / wall;
+}
+BENCHMARK(BM_ScriptedRunMaxSpeed)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace

@@ -1,0 +1,164 @@
+#include "scenes/CityMap.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "scenes/JsonField.h"
+
+namespace game {
+
+using platform::Vector3;
+
+Vector3 CityMap::BlockCorner(int bx, int bz) const {
+    const float half = streetWidth() * 0.5f;
+    return {StreetX(bx) + half, 0.0f, StreetZ(bz) + half};
+}
+
+bool CityMap::HasNorthSouthStretch(int i, int j) const {
+    if (!IsRiverRow(j)) return true;
+    return std::find(river.bridges.begin(), river.bridges.end(), i) != river.bridges.end();
+}
+
+const CityMap::District* CityMap::DistrictAt(int bx, int bz) const {
+    for (const District& d : districts)
+        if (d.blockX == bx && d.blockZ == bz) return &d;
+    return nullptr;
+}
+
+const CityMap::District* CityMap::FindDistrict(const std::string& kind) const {
+    for (const District& d : districts)
+        if (d.kind == kind) return &d;
+    return nullptr;
+}
+
+CityMap::Area CityMap::Extent() const {
+    const float half = streetWidth() * 0.5f;
+    return {StreetX(0) - half, StreetZ(0) - half, StreetX(blocksX) + half, StreetZ(blocksZ) + half};
+}
+
+bool CityMap::OnRoad(Vector3 p) const {
+    const float half = streetWidth() * 0.5f;
+    const Area all = Extent();
+    if (p.x < all.x0 || p.x > all.x1 || p.z < all.z0 || p.z > all.z1) return false;
+    // East-west streets run the whole width.
+    for (int j = 0; j <= blocksZ; ++j)
+        if (std::fabs(p.z - StreetZ(j)) <= half) return true;
+    for (int i = 0; i <= blocksX; ++i) {
+        if (std::fabs(p.x - StreetX(i)) > half) continue;
+        const int j = static_cast<int>(std::floor((p.z - StreetZ(0)) / pitch()));
+        if (j < 0 || j >= blocksZ || HasNorthSouthStretch(i, j)) return true;
+    }
+    for (const District& d : districts) {
+        if (d.kind != "school" || d.area.empty()) continue;
+        const Vector3 c = BlockCorner(d.blockX, d.blockZ);
+        if (p.x >= c.x + d.area.x0 && p.x <= c.x + d.area.x1 && p.z >= c.z + d.area.z0 && p.z <= c.z + d.area.z1)
+            return true;
+    }
+    return false;
+}
+
+bool CityMap::OverWater(Vector3 p) const {
+    if (OnRoad(p)) return false;
+    const float half = streetWidth() * 0.5f;
+    if (river.row >= 0) {
+        const float z0 = StreetZ(river.row) + half + pavementWidth, z1 = StreetZ(river.row + 1) - half - pavementWidth;
+        if (p.z > z0 && p.z < z1) return true;
+    }
+    for (const District& d : districts) {
+        if (d.kind != "lake") continue;
+        const Vector3 c = BlockCorner(d.blockX, d.blockZ);
+        if (p.x > c.x + d.area.x0 && p.x < c.x + d.area.x1 && p.z > c.z + d.area.z0 && p.z < c.z + d.area.z1)
+            return true;
+    }
+    return false;
+}
+
+CityMap CityMap::Load(const std::string& file) {
+    const nlohmann::json doc = JsonField::ParseFile(file);
+    return FromJson(JsonField(file, "", &doc));
+}
+
+CityMap CityMap::FromJson(const JsonField& root) {
+    CityMap c;
+    root.AllowOnly({"grid", "streets", "buildings", "river", "districts", "signals"});
+
+    const JsonField grid = root["grid"];
+    grid.AllowOnly({"blocks", "block_size", "pavement_width", "kerb_height"});
+    const JsonField blocks = grid["blocks"];
+    const std::vector<int> counts = blocks.Ints(2, 2, 1, 12);
+    c.blocksX = counts[0];
+    c.blocksZ = counts[1];
+    c.blockSize = grid["block_size"].Float(30.0f, 200.0f);
+    c.pavementWidth = grid.Float("pavement_width", c.pavementWidth, 1.0f, 10.0f);
+    c.kerbHeight = grid.Float("kerb_height", c.kerbHeight, 0.05f, 0.3f);
+
+    const JsonField streets = root["streets"];
+    streets.AllowOnly({"lanes_each_way", "lane_width"});
+    c.lanesEachWay = streets["lanes_each_way"].Int(1, 3);
+    c.laneWidth = streets["lane_width"].Float(2.5f, 5.0f);
+
+    if (root.Has("buildings")) {
+        const JsonField b = root["buildings"];
+        b.AllowOnly({"min_height", "max_height"});
+        c.buildingMinHeight = b.Float("min_height", c.buildingMinHeight, 3.0f, 100.0f);
+        c.buildingMaxHeight = b.Float("max_height", c.buildingMaxHeight, c.buildingMinHeight, 150.0f);
+    }
+
+    if (root.Has("river")) {
+        const JsonField r = root["river"];
+        r.AllowOnly({"row", "bridges", "water_drop", "bed_depth", "open_banks"});
+        c.river.row = r["row"].Int(1, c.blocksZ - 2);
+        c.river.bridges = r["bridges"].Ints(1, static_cast<std::size_t>(c.blocksX + 1), 0, c.blocksX);
+        c.river.waterDrop = r.Float("water_drop", c.river.waterDrop, 0.3f, 5.0f);
+        c.river.bedDepth = r.Float("bed_depth", c.river.bedDepth, c.river.waterDrop + 0.5f, 20.0f);
+        if (r.Has("open_banks"))
+            for (const JsonField& g : r["open_banks"].Array()) {
+                const platform::Vector2 range = g.Vec2();
+                if (range.y <= range.x) g.Fail("expected [from, to] with from < to");
+                c.river.openBanks.push_back(range);
+            }
+    }
+
+    for (const JsonField& d : root["districts"].Array()) {
+        d.AllowOnly({"name", "kind", "block", "area"});
+        District out;
+        out.name = d["name"].String();
+        out.kind = d["kind"].String();
+        static const char* kinds[] = {"depot", "school", "park", "lake", "market", "houses"};
+        if (std::none_of(std::begin(kinds), std::end(kinds), [&](const char* k) { return out.kind == k; }))
+            d["kind"].Fail("expected one of depot, school, park, lake, market, houses; found \"" + out.kind + "\"");
+        const JsonField block = d["block"];
+        const std::vector<int> b = block.Ints(2, 2, 0, 100);
+        if (b[0] >= c.blocksX || b[1] >= c.blocksZ)
+            block.Fail("expected a block inside the " + std::to_string(c.blocksX) + " x " + std::to_string(c.blocksZ) +
+                       " grid");
+        if (c.IsRiverRow(b[1])) block.Fail("expected a block outside the river row " + std::to_string(c.river.row));
+        if (c.DistrictAt(b[0], b[1])) block.Fail("expected a block no other district uses");
+        out.blockX = b[0];
+        out.blockZ = b[1];
+        const bool needsArea = out.kind == "school" || out.kind == "lake";
+        if (needsArea || d.Has("area")) {
+            const JsonField a = d["area"];
+            const std::vector<float> v = a.Floats(4, 4, 0.0f, c.blockSize);
+            out.area = {v[0], v[1], v[2], v[3]};
+            if (out.area.empty()) a.Fail("expected [x0, z0, x1, z1] with x0 < x1 and z0 < z1");
+        }
+        c.districts.push_back(out);
+    }
+
+    if (root.Has("signals"))
+        for (const JsonField& s : root["signals"].Array()) {
+            s.AllowOnly({"junction", "poles"});
+            SignalJunction out;
+            const JsonField at = s["junction"];
+            const std::vector<int> ij = at.Ints(2, 2, 0, 100);
+            if (ij[0] > c.blocksX || ij[1] > c.blocksZ) at.Fail("expected a junction of the street grid");
+            out.i = ij[0];
+            out.j = ij[1];
+            out.poles = s.Int("poles", 4, 2, 4);
+            c.signals.push_back(out);
+        }
+    return c;
+}
+
+}  // namespace game

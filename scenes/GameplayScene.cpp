@@ -1,0 +1,293 @@
+#include "scenes/GameplayScene.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+
+#include "audio/SoundClips.h"
+#include "audio/SoundManager.h"
+#include "data/DataStorage.h"
+#include "level/FuelHandling.h"
+#include "level/GameManager.h"
+#include "level/MessagePopUp.h"
+#include "level/ResultShow.h"
+#include "level/TimeSystem.h"
+#include "level/XPHandling.h"
+#include "missions/BusPassenger.h"
+#include "missions/ObstaclesController.h"
+#include "missions/ParkingTarget.h"
+#include "missions/PassengerDropCount.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioClipLibrary.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/minimap/Minimap.h"
+#include "platform/navigation/NavMesh.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/UI.h"
+#include "platform/vehicle/FollowCamera.h"
+#include "scenes/BusBuilder.h"
+#include "scenes/CityBuilder.h"
+#include "scenes/GameContent.h"
+#include "scenes/HudBuilder.h"
+#include "scenes/LevelBuilder.h"
+#include "scenes/SceneKit.h"
+#include "vehicle/BlinkingEffect.h"
+#include "vehicle/CameraControl.h"
+#include "vehicle/DoorsHandling.h"
+#include "vehicle/RpmText.h"
+#include "vehicle/SpeedNeedle.h"
+#include "vehicle/SteeringWheel.h"
+#include "vehicle/VehicleControl.h"
+#include "vehicle/VehicleManager.h"
+
+using namespace platform;
+
+namespace game {
+
+namespace {
+
+template <class T>
+Ref<T> R(T* p) {
+    return Ref<T>(p);
+}
+
+template <class T>
+std::vector<Ref<T>> Refs(const std::vector<T*>& list) {
+    std::vector<Ref<T>> out;
+    for (T* p : list) out.emplace_back(p);
+    return out;
+}
+
+const LevelTable::CareerLevel& CareerAt(const GameContent& c, const GameplayScene::Options& o, int i) {
+    return o.testLevel && i == 0 ? c.levels.test : c.levels.career[static_cast<std::size_t>(i)];
+}
+
+// The sound channels of SoundManager under "EventHandling", and its clips: generated ones when the folder
+// has them, silent stand-ins otherwise (tests, a tree built without sounds).
+void Sounds(SoundManager* sound, Transform* events, const std::string& folder) {
+    for (int i = 0; i < 6; ++i) {
+        auto* s = GameObject::Create("Channel " + std::to_string(i), events)->AddComponent<AudioSource>();
+        s->setPlayOnAwake(false);
+        sound->audio_source.emplace_back(s);
+    }
+    if (!folder.empty() && std::filesystem::exists(std::filesystem::path(folder) / "clips.json")) {
+        try {
+            // Decoded once per run: a restart reloads the scene, not the sounds.
+            static std::map<std::string, AudioClipLibrary> loaded;
+            auto it = loaded.find(folder);
+            if (it == loaded.end()) it = loaded.emplace(folder, AudioClipLibrary::LoadFolder(folder)).first;
+            SoundClips::LoadInto(*sound, it->second);
+            return;
+        } catch (const std::exception& e) {
+            Debug::LogWarning(std::string("sounds: ") + e.what() + "; playing silence");
+        }
+    }
+    for (int i = 0; i < 9; ++i) sound->clips.push_back(AudioClip::Silent("Clip " + std::to_string(i), 0.5f));
+    for (int channel : {SoundManager::kIndicatorChannel, SoundManager::kReverseChannel}) {
+        sound->audio_source[static_cast<std::size_t>(channel)]->setClip(AudioClip::Silent("Loop", 0.5f));
+        sound->audio_source[static_cast<std::size_t>(channel)]->setLoop(true);
+    }
+    sound->music_sound_sprites = {"music_off", "music_on", "sound_off", "sound_on"};
+}
+
+}  // namespace
+
+void GameplayScene::Register(std::shared_ptr<const GameContent> content, Options options) {
+    SceneManager::SetBuilder(kBuildIndex, [content, options] { Build(*content, options); });
+}
+
+void GameplayScene::Build(const GameContent& content, const Options& options) {
+    ActivationHold hold;
+    const LevelTable& levels = content.levels;
+
+    // The city and what pedestrians and the route line may walk on.
+    CityBuilder::Built city = CityBuilder::Build(content.city);
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform().setEulerAngles({50, -30, 0});
+    sun->AddComponent<Light>()->type = Light::Type::Directional;
+
+    // Levels, start points and vehicles.
+    GameObject* levelRoot = GameObject::Create("Levels");
+    std::vector<GameObject*> careerRoots, bonusRoots;
+    int leaving = 0, seated = 0;
+    for (int i = 0; i < LevelTable::kCareerLevels; ++i) {
+        const LevelTable::CareerLevel& level = CareerAt(content, options, i);
+        careerRoots.push_back(LevelBuilder::Career(level, i, i, content.city, &levelRoot->transform()));
+        int boarding = 0;
+        for (const LevelTable::Stop& s : level.stops) boarding += s.waiting;
+        leaving = std::max(leaving, LevelTable::RidersLeavingInLevel(i));
+        seated = std::max({seated, boarding, LevelTable::RidersLeavingInLevel(i)});
+    }
+    GameObject* bonusRoot = GameObject::Create("BonusLevels");
+    for (int i = 0; i < LevelTable::kBonusLevels; ++i)
+        bonusRoots.push_back(LevelBuilder::Bonus(levels.bonus[static_cast<std::size_t>(i)], i, &bonusRoot->transform()));
+
+    GameObject* starts = GameObject::Create("StartPoints");
+    // One list serves both modes: by career level, or ten spread over the city for free mode.
+    std::vector<GameObject*> vehicleStarts, schoolStarts;
+    if (DataStorage::current_mode != 0) {
+        for (std::size_t i = 0; i < levels.freeStarts.size(); ++i)
+            vehicleStarts.push_back(LevelBuilder::Point("FreeStart " + std::to_string(i), levels.freeStarts[i], &starts->transform()));
+    } else {
+        for (int i = 0; i < LevelTable::kCareerLevels; ++i)
+            vehicleStarts.push_back(LevelBuilder::Point("Start " + std::to_string(i), CareerAt(content, options, i).start,
+                                                        &starts->transform()));
+    }
+    for (std::size_t i = 0; i < levels.bonus.size(); ++i)
+        schoolStarts.push_back(LevelBuilder::Point("SchoolStart " + std::to_string(i), levels.bonus[i].start, &starts->transform()));
+
+    GameObject* vehicleRoot = GameObject::Create("Vehicles");
+    BusBuilder::Options bus;
+    bus.leavingRiders = leaving;
+    bus.seatedFigures = seated;
+    bus.lamps = BusBuilder::LampMaterials::Make();
+    std::vector<GameObject*> vehicles;
+    const auto& figures = content.vehicles.figures;
+    for (std::size_t i = 0; i < figures.vehicles.size(); ++i) {
+        bus.colour = content.vehicles.colours[i];
+        vehicles.push_back(BusBuilder::Build(figures.vehicles[i], static_cast<int>(i), bus, &vehicleRoot->transform()));
+    }
+
+    // The outside camera.
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->setTag("MainCamera");
+    cam->AddComponent<Camera>();
+    cam->AddComponent<AudioListener>();
+    auto* follow = cam->AddComponent<FollowCamera>();
+
+    // "EventHandling": the level controller and its companions. The vehicle set-up comes first, so the
+    // chosen bus is out before anything else wakes.
+    GameObject* events = GameObject::Create("EventHandling");
+    auto* manager = events->AddComponent<VehicleManager>();
+    auto* gm = events->AddComponent<GameManager>();
+    auto* control = events->AddComponent<VehicleControl>();
+    auto* doors = events->AddComponent<DoorsHandling>();
+    auto* camera = events->AddComponent<CameraControl>();
+    auto* wheel = events->AddComponent<SteeringWheel>();
+    auto* clock = events->AddComponent<TimeSystem>();
+    auto* result = events->AddComponent<ResultShow>();
+    auto* xp = events->AddComponent<XPHandling>();
+    auto* popups = events->AddComponent<MessagePopUp>();
+    auto* sound = events->AddComponent<SoundManager>();
+    events->AddComponent<PassengerDropCount>();
+    events->AddComponent<BusPassenger>();
+    auto* target = events->AddComponent<ParkingTarget>();
+    auto* obstacles = events->AddComponent<ObstaclesController>();
+    auto* blinking = events->AddComponent<BlinkingEffect>();
+    Sounds(sound, &events->transform(), options.soundsDirectory);
+
+    const HudBuilder::Hud hud = HudBuilder::Build({gm, control, camera, doors, sound});
+    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+
+    // The vehicles and where they start.
+    manager->vehicles = Refs(vehicles);
+    manager->vehicle_position = Refs(vehicleStarts);
+    manager->school_bus_position = Refs(schoolStarts);
+    manager->map = hud.minimap;
+    figures.ApplyUpgrades(*manager);
+
+    // Driving.
+    control->gear_box = Refs(hud.gearMarks);
+    control->seat_belt_btn = hud.seatBelt;
+    control->headlight_material = bus.lamps.head;
+    control->reverselight_material = bus.lamps.reverse;
+    control->brakelight_material = bus.lamps.brake;
+    control->speed_text = hud.speedText;
+    for (std::size_t i = 0; i < vehicles.size(); ++i) {
+        const Color c = content.vehicles.colours[i];
+        control->busTextures.push_back({Texture::Solid("Body " + std::to_string(i), c),
+                                        Texture::Solid("BodyNormal " + std::to_string(i), {0.5f, 0.5f, 1.0f, 1.0f})});
+    }
+    wheel->UI_Element = hud.steeringWheel;
+    blinking->blinking_buttons = Refs(hud.indicatorButtons);
+    blinking->buttons_sprite = HudBuilder::IndicatorSprites();
+    doors->door_btn = Refs(hud.doorButtons);
+    camera->camera_view = follow;
+    camera->cameraNoText = {R(hud.cameraNumber)};
+
+    // The clock, the fuel, the result and the XP.
+    for (int i = 0; i < LevelTable::kCareerLevels; ++i) {
+        const LevelTable::CareerLevel& level = CareerAt(content, options, i);
+        clock->required_time.push_back(level.timeLimit);
+        result->level_complete_cash.push_back(level.completionCash);
+    }
+    clock->timer = hud.timer;
+    // The clock shows the level's limit until the engine starts it.
+    if (TimeSystem::CountsDown() && DataStorage::current_level >= 0 && DataStorage::current_level < LevelTable::kCareerLevels) {
+        const int limit = static_cast<int>(clock->required_time[static_cast<std::size_t>(DataStorage::current_level)]);
+        const std::string mm = std::to_string(limit / 60), ss = std::to_string(limit % 60);
+        hud.timer->text = (mm.size() < 2 ? "0" + mm : mm) + ":" + (ss.size() < 2 ? "0" + ss : ss);
+    }
+    // The speed dial: the needle and the gear with its revolutions bar.
+    hud.speedNeedle->AddComponent<SpeedNeedle>();
+    hud.gearText->gameObject()->AddComponent<RpmText>()->fillBar = hud.rpmBar;
+    auto* fuel = hud.fuelGauge->gameObject()->AddComponent<FuelHandling>();
+    for (int i = 0; i < LevelTable::kCareerLevels; ++i) fuel->total_distance.push_back(CareerAt(content, options, i).fuelKm);
+    result->distance = Refs(hud.distance);
+    result->time = Refs(hud.time);
+    result->earned_cash = Refs(hud.earnedCash);
+    result->xp = Refs(hud.xp);
+    result->bonus = Refs(hud.bonus);
+    result->total_cash = Refs(hud.totalCash);
+    xp->xp_text = hud.xpText;
+    popups->positive_points_msg = Refs(hud.gains);
+    popups->negative_points_msg = Refs(hud.losses);
+    popups->cash_message = hud.cashMessage;
+    popups->seat_belt_message = hud.seatBeltMessage;
+    popups->wrongDirection_message = hud.wrongDirectionMessage;
+
+    // Sound controls.
+    sound->music_slider = hud.musicSlider;
+    sound->sound_slider = hud.soundSlider;
+    sound->music_sound = Refs(hud.audioIcons);
+
+    // The map marker templates of the stops.
+    for (int k = 0; k < 2; ++k) target->target_template.emplace_back(GameObject::CreateTemplate("StopMarker " + std::to_string(k)));
+    (void)obstacles;
+
+    // The level controller.
+    gm->m_mapComponent = hud.minimap;
+    gm->fuel_handling = fuel;
+    gm->minimapUI = hud.minimapCanvas;
+    gm->generic_controls = hud.genericControls;
+    gm->vehicle_controls = hud.vehicleControls;
+    gm->controls = Refs(hud.controls);
+    gm->normalLevelObjects = Refs(hud.normalLevelObjects);
+    gm->dialogues = hud.dialogues;
+    gm->pause_btns = Refs(hud.steeringChoice);
+    gm->pause_btn_unpressed = HudBuilder::kChoiceOff;
+    gm->pause_btn_pressed = HudBuilder::kChoiceOn;
+    gm->driving_selection_arrow = Refs(hud.drivingArrows);
+    gm->music_sound_slider = Refs(hud.audioSliders);
+    gm->levels = Refs(careerRoots);
+    gm->bonus_level = Refs(bonusRoots);
+    gm->engine_start = hud.engine;
+    gm->minimapTransform = hud.minimapCanvas->GetComponent<RectTransform>();
+    gm->m_obstaclesController = obstacles;
+    gm->GetMoreTimeButton = hud.getMoreTime;
+    gm->GetMoreFuelButton = hud.getMoreFuel;
+    gm->unlockMapButton = hud.unlockMap;
+    gm->unlockTiltButton = hud.unlockTilt;
+    gm->unlockSteeringButton = hud.unlockSteering;
+    gm->doubleYourRewardButton = hud.doubleReward;
+    gm->careerModeObjects = Refs(hud.careerModeObjects);
+    gm->freeModeObjects = Refs(hud.freeModeObjects);
+    GameObject* line = GameObject::CreateTemplate("RouteLine");
+    gm->pathLineRenderer = line->AddComponent<LineRenderer>();
+
+    // The minimap swaps its object lists only while the engine runs, and re-hides the bonus-level objects.
+    Ref<GameManager> controller(gm);
+    hud.minimap->switchObjectsWhen = [controller] { return controller && controller->hasEngineStarted; };
+    hud.minimap->afterSmallLayout = [controller] {
+        if (controller) controller->LockNormalLevelObjects();
+    };
+
+    NavMesh::Bake(city.navigation);
+}
+
+}  // namespace game

@@ -1,0 +1,472 @@
+#include "scenes/HudBuilder.h"
+
+#include <string>
+
+#include "audio/SoundManager.h"
+#include "level/GameManager.h"
+#include "platform/minimap/Minimap.h"
+#include "platform/ui/UI.h"
+#include "scenes/SceneKit.h"
+#include "vehicle/CameraControl.h"
+#include "vehicle/DoorsHandling.h"
+#include "vehicle/VehicleControl.h"
+
+using namespace platform;
+
+namespace game {
+
+namespace {
+
+using K = SceneKit;
+
+constexpr Color kPanel{0.10f, 0.12f, 0.16f, 0.88f};
+constexpr Color kShade{0.0f, 0.0f, 0.0f, 0.55f};
+constexpr Color kBlue{0.20f, 0.48f, 0.85f, 1.0f};
+constexpr Color kGreen{0.20f, 0.68f, 0.32f, 1.0f};
+constexpr Color kRed{0.82f, 0.22f, 0.20f, 1.0f};
+constexpr Color kAmber{0.95f, 0.62f, 0.12f, 1.0f};
+constexpr Color kGrey{0.32f, 0.34f, 0.38f, 0.92f};
+constexpr Color kGold{0.98f, 0.80f, 0.20f, 1.0f};
+
+// Fades a pop-up out over its last second (3 s in all); it stays active but clear, and takes no pointer.
+AnimationClip FadeClip() {
+    AnimationClip c;
+    c.name = "Fade";
+    c.length = 3.0f;
+    c.wrapMode = WrapMode::Once;
+    AnimationTrack alpha;
+    alpha.property = AnimatedProperty::Alpha;
+    alpha.keys = {{0.0f, 1.0f}, {2.0f, 1.0f}, {3.0f, 0.0f}};
+    c.tracks.push_back(alpha);
+    AnimationTrack label = alpha;
+    label.path = "Text";
+    c.tracks.push_back(label);
+    return c;
+}
+
+AnimationClip BlinkClip() {
+    AnimationClip c;
+    c.name = "Blink";
+    c.length = 1.0f;
+    c.wrapMode = WrapMode::Loop;
+    AnimationTrack alpha;
+    alpha.property = AnimatedProperty::Alpha;
+    alpha.keys = {{0.0f, 1.0f}, {0.5f, 0.35f}, {1.0f, 1.0f}};
+    c.tracks.push_back(alpha);
+    return c;
+}
+
+class Maker {
+public:
+    explicit Maker(const HudBuilder::Targets& t)
+        : gm_(t.manager), vc_(t.vehicle), cam_(t.camera), doors_(t.doors), sound_(t.sound) {}
+
+    HudBuilder::Hud Run() {
+        GameObject* root = GameObject::Create("HUD");
+        root->setLayer(Layers::NameToLayer("UI"));
+        h_.canvas = root->AddComponent<Canvas>();
+        h_.canvas->referenceResolution = {1280, 720};
+        Transform* r = &root->transform();
+        StatusBar(r);
+        Generic(r);
+        Driving(r);
+        Dial(r);
+        Engine(r);
+        Doors(r);
+        Popups(r);
+        Dialogues(r);
+        return h_;
+    }
+
+private:
+    // A button calling the dispatcher with its own name.
+    Button* Dispatch(const std::string& name, Transform* parent, K::Anchor a, Vector2 at, Vector2 size,
+                     const std::string& label, Color colour) {
+        Ref<GameManager> gm(gm_);
+        return K::MakeButton(name, parent, a, at, size, label, colour, [gm, name] {
+            if (gm) gm->ControlsHandling(name);
+        });
+    }
+    template <class C>
+    std::function<void()> Call(C* target, void (C::*method)()) {
+        Ref<C> ref(target);
+        return [ref, method] {
+            if (ref) (ref.get()->*method)();
+        };
+    }
+    template <class C>
+    std::function<void()> Call(C* target, void (C::*method)(int), int value) {
+        Ref<C> ref(target);
+        return [ref, method, value] {
+            if (ref) (ref.get()->*method)(value);
+        };
+    }
+    GameObject* Panel(const std::string& name, Transform* parent) {
+        GameObject* p = K::Fill(name, parent);
+        K::AddImage(p, kShade);
+        p->SetActive(false);
+        return p;
+    }
+    void Frame(Transform* panel, Vector2 size) { K::AddImage(K::Widget("Frame", panel, K::kCentre, {0, 0}, size), kPanel, "panel"); }
+    Text* Title(Transform* panel, const std::string& text, float y) {
+        return K::Label("Title", panel, K::kCentre, {0, y}, {700, 70}, text, 48);
+    }
+
+    void StatusBar(Transform* r) {
+        GameObject* bar = K::Fill("StatusBar", r);
+        Transform* b = &bar->transform();
+        GameObject* clock = K::Widget("TimerPanel", b, K::kTop, {0, -12}, {230, 76});
+        K::AddImage(clock, kPanel, "panel");
+        h_.timer = K::AddText(K::Fill("Timer", &clock->transform()), "00:00", 48);
+        h_.getMoreTime = K::MakeButton("GetMoreTime", b, K::kTop, {0, -98}, {230, 60}, "+2:00  (video)", kAmber,
+                                       Call(gm_, &GameManager::WatchGetMoreTimeRV));
+        h_.getMoreTime->gameObject()->SetActive(false);
+
+        GameObject* xp = K::Widget("XPPanel", b, K::kUpperLeft, {20, -12}, {230, 76});
+        K::AddImage(xp, kPanel, "panel");
+        K::Label("XPLabel", &xp->transform(), K::kLeft, {14, 0}, {70, 60}, "XP", 34);
+        h_.xpText = K::Label("XPText", &xp->transform(), K::kRight, {-14, 0}, {130, 60}, "0", 44);
+
+        h_.fuelPanel = K::Widget("FuelPanel", b, K::kUpperLeft, {20, -100}, {300, 126});
+        Transform* f = &h_.fuelPanel->transform();
+        K::AddImage(K::Widget("FuelBack", f, K::kUpperLeft, {0, 0}, {300, 64}), kPanel, "panel");
+        K::Label("FuelLabel", f, K::kUpperLeft, {8, -12}, {70, 40}, "FUEL", 24);
+        GameObject* gauge = K::Widget("FuelGauge", f, K::kUpperLeft, {82, -14}, {206, 36});
+        h_.fuelGauge = K::AddImage(gauge, kGreen, "fuel_bar");
+        h_.fuelGauge->type = Image::Type::Filled;
+        h_.fuelGauge->fillMethod = Image::FillMethod::Horizontal;
+        h_.fuelGauge->fillOrigin = 0;
+        h_.getMoreFuel = K::MakeButton("GetMoreFuel", f, K::kUpperLeft, {0, -70}, {300, 56}, "More fuel  (video)", kAmber,
+                                       Call(gm_, &GameManager::WatchGetMoreFuelRV));
+        h_.getMoreFuel->gameObject()->SetActive(false);
+
+        h_.unlockMap = K::MakeButton("UnlockMap", b, K::kUpperRight, {-270, -112}, {230, 60}, "Map  (video)", kAmber,
+                                     Call(gm_, &GameManager::WatchUnlockMapRV));
+        GameObject* map = K::Widget("Minimap", b, K::kUpperRight, {-20, -112}, {240, 150});
+        h_.minimapCanvas = map->AddComponent<Canvas>();
+        h_.minimapCanvas->sortingOrder = 1;
+        K::AddImage(map, {0.15f, 0.18f, 0.20f, 0.85f}, "minimap")->raycastTarget = false;
+        h_.minimap = map->AddComponent<Minimap>();
+        h_.minimapCanvas->setEnabled(false);
+
+        h_.freeModeBanner = K::Label("FreeDrive", b, K::kTop, {0, -96}, {300, 50}, "FREE DRIVE", 32)->gameObject();
+        h_.careerModeObjects = {h_.fuelPanel};
+        h_.freeModeObjects = {h_.freeModeBanner};
+        h_.normalLevelObjects = {h_.fuelPanel, h_.unlockMap->gameObject()};
+    }
+
+    void Generic(Transform* r) {
+        h_.genericControls = K::Fill("GenericControls", r);
+        Transform* g = &h_.genericControls->transform();
+        // Child 0 is hidden in bonus levels: the school bus has no wipers or head lights to offer.
+        GameObject* features = K::Fill("BusFeatures", g);
+        K::MakeButton("Wiper", &features->transform(), K::kUpperLeft, {20, -240}, {110, 90}, "WIPER", kGrey,
+                      Call(vc_, &VehicleControl::BusWiper));
+        K::MakeButton("Lights", &features->transform(), K::kUpperLeft, {140, -240}, {110, 90}, "LIGHTS", kGrey,
+                      Call(vc_, &VehicleControl::SpotLights));
+        Dispatch("Pause", g, K::kUpperRight, {-20, -12}, {96, 90}, "II", kGrey);
+        Button* view = K::MakeButton("CameraButton", g, K::kUpperRight, {-126, -12}, {120, 90}, "VIEW 1", kGrey,
+                                     Call(cam_, &CameraControl::ChangeView));
+        h_.cameraNumber = view->gameObject()->transform().Find("Label")->gameObject()->GetComponent<Text>();
+        GameObject* indicators = K::Fill("Indicators", g);
+        Transform* ind = &indicators->transform();
+        // Above the steering controls, in reach of the left thumb.
+        Button* left = K::MakeButton("LeftIndicator", ind, K::kLowerLeft, {20, 305}, {110, 75}, "<", kAmber,
+                                     Call(vc_, &VehicleControl::LeftIndicator));
+        Button* hazard = K::MakeButton("Hazard", ind, K::kLowerLeft, {140, 305}, {110, 75}, "HAZARD", kRed,
+                                       Call(vc_, &VehicleControl::Alert));
+        Button* right = K::MakeButton("RightIndicator", ind, K::kLowerLeft, {260, 305}, {110, 75}, ">", kAmber,
+                                      Call(vc_, &VehicleControl::RightIndicator));
+        h_.indicatorButtons = {hazard, left, right};
+        for (int k = 0; k < 3; ++k)
+            h_.indicatorButtons[static_cast<std::size_t>(k)]->gameObject()->GetComponent<Image>()->sprite =
+                HudBuilder::IndicatorSprites()[static_cast<std::size_t>(2 * k + 1)];
+        h_.seatBelt = K::MakeButton("SeatBelt", g, K::kUpperLeft, {260, -240}, {120, 90}, "BELT", kBlue,
+                                    Call(vc_, &VehicleControl::SeatBelt))
+                          ->gameObject();
+        K::MakeButton("Horn", g, K::kBottom, {0, 16}, {180, 84}, "HORN", kGrey, Call(sound_, &SoundManager::Horn));
+        h_.normalLevelObjects.push_back(indicators);
+    }
+
+    void Driving(Transform* r) {
+        h_.vehicleControls = K::Fill("VehicleControls", r);
+        Transform* v = &h_.vehicleControls->transform();
+        // 0: pedals and handbrake, shown with every scheme.
+        GameObject* pedals = K::Fill("Pedals", v);
+        Transform* p = &pedals->transform();
+        K::MakeHoldButton("Accelerator", p, K::kLowerRight, {-20, 20}, {160, 250}, "GO", kGreen,
+                          Call(vc_, &VehicleControl::VelocityInput, 1), Call(vc_, &VehicleControl::VelocityInput, 0));
+        K::MakeHoldButton("Brake", p, K::kLowerRight, {-196, 20}, {150, 190}, "BRAKE", kRed,
+                          Call(vc_, &VehicleControl::BrakeInput, 1), Call(vc_, &VehicleControl::BrakeInput, 0));
+        K::MakeHoldButton("Handbrake", p, K::kLowerRight, {-196, 226}, {150, 90}, "P", kGrey,
+                          Call(vc_, &VehicleControl::Handbrake, 1), Call(vc_, &VehicleControl::Handbrake, 0));
+        // 1 to 5: the steering schemes (1 the plate under the buttons and the wheel).
+        GameObject* plate = K::Widget("SteerBase", v, K::kLowerLeft, {10, 10}, {370, 290});
+        K::AddImage(plate, {0.0f, 0.0f, 0.0f, 0.25f}, "panel")->raycastTarget = false;
+        K::MakeHoldButton("Left", v, K::kLowerLeft, {20, 20}, {170, 170}, "<", kGrey,
+                          Call(vc_, &VehicleControl::SteerInput, -1), Call(vc_, &VehicleControl::SteerInput, 0));
+        K::MakeHoldButton("Right", v, K::kLowerLeft, {200, 20}, {170, 170}, ">", kGrey,
+                          Call(vc_, &VehicleControl::SteerInput, 1), Call(vc_, &VehicleControl::SteerInput, 0));
+        K::Label("TiltHint", v, K::kLowerLeft, {20, 40}, {340, 60}, "Tilt to steer", 34);
+        GameObject* wheel = K::Widget("SteeringWheel", v, K::kLowerLeft, {40, 20}, {270, 270});
+        h_.steeringWheel = K::AddImage(wheel, {0.85f, 0.85f, 0.88f, 1.0f}, "steering_wheel");
+        // 6: the gear lever; 7: its hint, hidden by both pedal layouts; 8: the automatic mark.
+        GameObject* lever = K::Fill("GearLever", v);
+        Transform* l = &lever->transform();
+        K::MakeButton("Forward", l, K::kLowerRight, {-20, 286}, {160, 80}, "D", kGrey, Call(vc_, &VehicleControl::GearInput, 1));
+        K::MakeButton("Reverse", l, K::kLowerRight, {-20, 372}, {160, 80}, "R", kGrey, Call(vc_, &VehicleControl::GearInput, -1));
+        GameObject* fwd = K::Widget("ForwardMark", l, K::kLowerRight, {-186, 301}, {20, 50});
+        K::AddImage(fwd, kGold)->raycastTarget = false;
+        GameObject* rev = K::Widget("ReverseMark", l, K::kLowerRight, {-186, 387}, {20, 50});
+        K::AddImage(rev, kGold)->raycastTarget = false;
+        rev->SetActive(false);
+        h_.gearMarks = {fwd, rev};
+        K::Label("LeverHint", v, K::kLowerRight, {-190, 420}, {160, 30}, "Lever: D / R", 22)->gameObject()->SetActive(false);
+        K::Label("AutoGear", v, K::kLowerRight, {-20, 300}, {160, 50}, "AUTO", 30);
+    }
+
+    void Dial(Transform* r) {
+        GameObject* dial = K::Widget("SpeedDial", r, K::kLowerRight, {-356, 20}, {180, 150});
+        K::AddImage(dial, kPanel, "dial")->raycastTarget = false;
+        Transform* d = &dial->transform();
+        h_.speedText = K::Label("SpeedText", d, K::kTop, {0, -8}, {160, 70}, "0", 60);
+        K::Label("SpeedUnit", d, K::kTop, {0, -74}, {160, 30}, "km/h", 22);
+        h_.gearText = K::Label("GearText", d, K::kLowerLeft, {8, 8}, {46, 36}, "0", 28);
+        GameObject* bar = K::Widget("RpmBar", d, K::kLowerLeft, {58, 14}, {112, 22});
+        h_.rpmBar = K::AddImage(bar, kAmber, "rpm_bar");
+        h_.rpmBar->type = Image::Type::Filled;
+        h_.rpmBar->fillMethod = Image::FillMethod::Horizontal;
+        h_.rpmBar->setFillAmount(0.0f);
+        h_.rpmBar->raycastTarget = false;
+        h_.speedNeedle = K::Widget("SpeedNeedle", d, K::kCentre, {0, 0}, {4, 60});
+        K::AddImage(h_.speedNeedle, kRed)->raycastTarget = false;
+        h_.controls = {dial};
+    }
+
+    void Engine(Transform* r) {
+        GameObject* e = K::Widget("Engine", r, K::kBottom, {0, 116}, {180, 180});
+        K::AddImage(e, kRed, "engine_button");
+        e->AddComponent<Button>()->onClick.Subscribe(Call(gm_, &GameManager::ToggleEngine));
+        // Child 0: the mark of a running engine.
+        GameObject* on = K::Widget("EngineOn", &e->transform(), K::kTop, {0, -10}, {40, 40});
+        K::AddImage(on, kGreen)->raycastTarget = false;
+        on->SetActive(false);
+        K::AddText(K::Fill("Label", &e->transform()), "ENGINE", 34);
+        auto* blink = e->AddComponent<Animation>();
+        blink->AddClip(BlinkClip());
+        h_.engine = e;
+    }
+
+    void Doors(Transform* r) {
+        GameObject* d = K::Fill("DoorButtons", r);
+        // Where the engine button stands while the bus is on the road (it is hidden at a stop).
+        Button* open = K::MakeButton("DoorOpen", &d->transform(), K::kCentre, {0, -20}, {300, 100}, "OPEN DOORS", kGreen,
+                                     Call(doors_, &DoorsHandling::DoorOpen));
+        Button* close = K::MakeButton("DoorClose", &d->transform(), K::kCentre, {0, -20}, {300, 100}, "CLOSE DOORS", kBlue,
+                                      Call(doors_, &DoorsHandling::DoorClose));
+        open->gameObject()->SetActive(false);
+        close->gameObject()->SetActive(false);
+        h_.doorButtons = {open->gameObject(), close->gameObject()};
+    }
+
+    GameObject* Popup(const std::string& name, Transform* parent, Vector2 at, Vector2 size, const std::string& text,
+                      Color colour) {
+        GameObject* p = K::Widget(name, parent, K::kTop, at, size);
+        if (colour.a > 0.0f) K::AddImage(p, colour, "popup")->raycastTarget = false;
+        if (!text.empty()) K::AddText(K::Fill("Text", &p->transform()), text, 34);
+        auto* anim = p->AddComponent<Animation>();
+        anim->playAutomatically = false;
+        anim->AddClip(FadeClip());
+        p->SetActive(false);
+        return p;
+    }
+
+    void Popups(Transform* r) {
+        GameObject* group = K::Fill("Popups", r);
+        Transform* g = &group->transform();
+        const Color gain{0.12f, 0.45f, 0.20f, 0.9f}, loss{0.55f, 0.12f, 0.12f, 0.9f}, none{0, 0, 0, 0};
+        h_.gains = {Popup("GainFrame", g, {0, -190}, {460, 64}, "", gain),
+                    Popup("GainIndicator", g, {0, -190}, {460, 64}, "+20 XP  Indicator used", none),
+                    Popup("GainGreenLight", g, {0, -190}, {460, 64}, "+40 XP  Green light", none),
+                    Popup("GainStop", g, {0, -190}, {460, 64}, "+50 XP  Well parked", none)};
+        h_.losses = {Popup("LossFrame", g, {0, -262}, {460, 64}, "", loss),
+                     Popup("LossIndicator", g, {0, -262}, {460, 64}, "-10 XP  No indicator", none),
+                     Popup("LossRedLight", g, {0, -262}, {460, 64}, "-20 XP  Red light", none),
+                     Popup("LossCollision", g, {0, -262}, {460, 64}, "-50 XP  Collision", none)};
+        h_.cashMessage = Popup("CashMessage", g, {0, -334}, {460, 64}, "+500 Cash", {0.55f, 0.45f, 0.05f, 0.9f});
+        h_.seatBeltMessage = Popup("SeatBeltMessage", g, {0, -334}, {460, 64}, "+100 XP  Seat belt on", gain);
+        h_.wrongDirectionMessage = Popup("WrongDirectionMessage", g, {0, -406}, {560, 72}, "Wrong direction!", loss);
+    }
+
+    // The six result figures of one panel, under parent.
+    void Results(Transform* parent, const std::string& prefix) {
+        GameObject* box = K::Widget("Results", parent, K::kCentre, {0, 20}, {560, 300});
+        Transform* b = &box->transform();
+        const char* labels[] = {"Distance", "Time", "Earned", "XP", "Bonus", "Total"};
+        std::vector<Text*>* lists[] = {&h_.distance, &h_.time, &h_.earnedCash, &h_.xp, &h_.bonus, &h_.totalCash};
+        for (int k = 0; k < 6; ++k) {
+            const float y = -static_cast<float>(k) * 50.0f;
+            K::Label(std::string(labels[k]) + "Label", b, K::kUpperLeft, {0, y}, {260, 46}, labels[k], 32);
+            Text* value = K::Label(prefix + labels[k], b, K::kUpperRight, {0, y}, {260, 46}, "0", 36);
+            // Earned cash and the total carry the highlight of the double-reward replay as first child.
+            if (k == 2 || k == 5) {
+                GameObject* glow = K::Fill("Highlight", &value->gameObject()->transform());
+                K::AddImage(glow, {1.0f, 0.85f, 0.2f, 0.35f})->raycastTarget = false;
+                glow->SetActive(false);
+            }
+            lists[k]->push_back(value);
+        }
+    }
+
+    void Dialogues(Transform* r) {
+        h_.dialogues = K::Fill("Dialogues", r);
+        Transform* d = &h_.dialogues->transform();
+
+        // 0: pause.
+        GameObject* pause = Panel("PausePanel", d);
+        Transform* p = &pause->transform();
+        Frame(p, {960, 640});
+        Title(p, "Paused", 270);
+        Dispatch("Resume", p, K::kCentre, {-270, 170}, {240, 84}, "RESUME", kGreen);
+        Dispatch("Restart", p, K::kCentre, {0, 170}, {240, 84}, "RESTART", kBlue);
+        Dispatch("Home", p, K::kCentre, {270, 170}, {240, 84}, "HOME", kGrey);
+        Button* music = Dispatch("Music", p, K::kCentre, {-270, 70}, {240, 76}, "MUSIC", kGrey);
+        Button* soundBtn = Dispatch("Sound", p, K::kCentre, {270, 70}, {240, 76}, "SOUND", kGrey);
+        h_.audioIcons = {music->gameObject()->GetComponent<Image>(), soundBtn->gameObject()->GetComponent<Image>()};
+        h_.musicSlider = MakeSlider("MusicSlider", p, {-270, 10});
+        h_.soundSlider = MakeSlider("SoundSlider", p, {270, 10});
+        h_.audioSliders = {h_.musicSlider->gameObject(), h_.soundSlider->gameObject()};
+        K::Label("SteeringLabel", p, K::kCentre, {0, -45}, {600, 40}, "Steering", 30);
+        const char* schemes[] = {"BUTTONS", "TILT", "WHEEL"};
+        for (int k = 0; k < 3; ++k) {
+            Button* b = Dispatch(std::to_string(k), p, K::kCentre, {static_cast<float>(k - 1) * 270.0f, -100}, {240, 70},
+                                 schemes[k], kGrey);
+            b->gameObject()->GetComponent<Image>()->sprite = k == 0 ? HudBuilder::kChoiceOn : HudBuilder::kChoiceOff;
+            if (k > 0) b->gameObject()->SetActive(false);
+            h_.steeringChoice.push_back(b);
+        }
+        h_.unlockTilt = K::MakeButton("UnlockTilt", p, K::kCentre, {0, -100}, {240, 70}, "TILT (video)", kAmber,
+                                      Call(gm_, &GameManager::WatchTiltRV));
+        h_.unlockSteering = K::MakeButton("UnlockSteering", p, K::kCentre, {270, -100}, {240, 70}, "WHEEL (video)",
+                                          kAmber, Call(gm_, &GameManager::WatchSteeringRV));
+        K::Label("PedalsLabel", p, K::kCentre, {0, -160}, {600, 40}, "Pedals", 30);
+        K::MakeButton("Automatic", p, K::kCentre, {-140, -220}, {240, 70}, "AUTOMATIC", kGrey,
+                      Call(gm_, &GameManager::DrivingSwitch, 0));
+        K::MakeButton("Manual", p, K::kCentre, {140, -220}, {240, 70}, "LEVER", kGrey,
+                      Call(gm_, &GameManager::DrivingSwitch, 1));
+        GameObject* autoArrow = K::Widget("AutomaticArrow", p, K::kCentre, {-290, -220}, {30, 50});
+        K::AddImage(autoArrow, kGold)->raycastTarget = false;
+        GameObject* leverArrow = K::Widget("ManualArrow", p, K::kCentre, {290, -220}, {30, 50});
+        K::AddImage(leverArrow, kGold)->raycastTarget = false;
+        leverArrow->SetActive(false);
+        h_.drivingArrows = {autoArrow, leverArrow};
+
+        // 1: the rewarded offer, [0] time's up, [1] fuel empty.
+        GameObject* offer = Panel("OfferPanel", d);
+        Offer(&offer->transform(), "TimeUpOffer", "Time's up!", "Watch a video for 2 more minutes",
+              Call(gm_, &GameManager::WatchTimeRV));
+        Offer(&offer->transform(), "FuelEmptyOffer", "Out of fuel!", "Watch a video for a full tank",
+              Call(gm_, &GameManager::WatchFuelRV));
+
+        // 2: failed. Child 3 is the notice of a pedestrian hit.
+        GameObject* failed = Panel("FailedPanel", d);
+        Transform* f = &failed->transform();
+        Frame(f, {760, 620});
+        Title(f, "Level failed", 250);
+        Results(f, "Failed");
+        GameObject* notice = K::Widget("PedestrianNotice", f, K::kCentre, {0, 0}, {700, 300});
+        K::AddImage(notice, {0.45f, 0.08f, 0.08f, 0.97f}, "panel");
+        K::Label("NoticeText", &notice->transform(), K::kCentre, {0, 50}, {660, 100}, "You hit a pedestrian!", 40);
+        Dispatch("Ok", &notice->transform(), K::kCentre, {0, -80}, {220, 80}, "OK", kGrey);
+        notice->SetActive(false);
+        GameObject* fb = K::Fill("Buttons", f);
+        Dispatch("Restart", &fb->transform(), K::kCentre, {-140, -240}, {240, 84}, "RESTART", kBlue);
+        Dispatch("Home", &fb->transform(), K::kCentre, {140, -240}, {240, 84}, "HOME", kGrey);
+
+        // 3: complete.
+        GameObject* done = Panel("CompletePanel", d);
+        Transform* c = &done->transform();
+        Frame(c, {860, 640});
+        Title(c, "Level complete!", 260);
+        Results(c, "Complete");
+        h_.doubleReward = K::MakeButton("DoubleReward", c, K::kCentre, {0, -165}, {360, 70}, "DOUBLE REWARD (video)", kAmber,
+                                        Call(gm_, &GameManager::WatchDoubleYourReward));
+        GameObject* cb = K::Fill("Buttons", c);
+        Dispatch("Restart", &cb->transform(), K::kCentre, {-270, -250}, {240, 84}, "RESTART", kBlue);
+        Dispatch("Home", &cb->transform(), K::kCentre, {0, -250}, {240, 84}, "HOME", kGrey);
+        Dispatch("Next", &cb->transform(), K::kCentre, {270, -250}, {240, 84}, "NEXT", kGreen);
+
+        // 4: career complete.
+        GameObject* career = Panel("CareerCompletePanel", d);
+        Transform* k = &career->transform();
+        Frame(k, {860, 520});
+        Title(k, "Career complete!", 180);
+        K::Label("CareerText", k, K::kCentre, {0, 60}, {760, 120}, "Every route served.\nFree mode is yours.", 36);
+        Dispatch("Home", k, K::kCentre, {-140, -160}, {240, 84}, "HOME", kGrey);
+        Dispatch("Next", k, K::kCentre, {140, -160}, {240, 84}, "NEXT", kGreen);
+
+        // 5: rating prompt, over the result.
+        GameObject* rate = Panel("RatingPanel", d);
+        Transform* rt = &rate->transform();
+        Frame(rt, {700, 380});
+        Title(rt, "Enjoying the ride?", 110);
+        K::Label("RateText", rt, K::kCentre, {0, 20}, {640, 60}, "Tell us with a rating.", 32);
+        Dispatch("Rate", rt, K::kCentre, {-140, -110}, {240, 84}, "RATE", kGreen);
+        Dispatch("Dismiss", rt, K::kCentre, {140, -110}, {240, 84}, "LATER", kGrey);
+    }
+
+    void Offer(Transform* panel, const std::string& name, const std::string& title, const std::string& text,
+               std::function<void()> watch) {
+        GameObject* o = K::Widget(name, panel, K::kCentre, {0, 0}, {780, 500});
+        K::AddImage(o, kPanel, "panel");
+        Transform* t = &o->transform();
+        K::Label("Title", t, K::kTop, {0, -30}, {700, 70}, title, 50);
+        K::Label("OfferText", t, K::kTop, {0, -120}, {700, 60}, text, 32);
+        K::MakeButton("WatchVideo", t, K::kCentre, {0, 0}, {420, 96}, "WATCH VIDEO", kGreen, std::move(watch));
+        Dispatch("RefillCash", t, K::kBottom, {-150, 40}, {260, 84}, "PAY 500", kAmber);
+        Dispatch("CancelVideo", t, K::kBottom, {150, 40}, {260, 84}, "NO THANKS", kGrey);
+        o->SetActive(false);
+    }
+
+    Slider* MakeSlider(const std::string& name, Transform* parent, Vector2 at) {
+        GameObject* g = K::Widget(name, parent, K::kCentre, at, {240, 44});
+        K::AddImage(g, {0.2f, 0.2f, 0.22f, 1.0f}, "slider");
+        auto* s = g->AddComponent<Slider>();
+        GameObject* fill = K::Widget("Fill", &g->transform(), K::kLeft, {0, 0}, {240, 44});
+        K::AddImage(fill, kBlue)->raycastTarget = false;
+        s->fillRect = fill->GetComponent<RectTransform>();
+        GameObject* handle = K::Widget("Handle", &g->transform(), K::kLeft, {0, 0}, {30, 56});
+        K::AddImage(handle, Color::white())->raycastTarget = false;
+        s->handleRect = handle->GetComponent<RectTransform>();
+        Ref<SoundManager> sm(sound_);
+        const bool isMusic = name == "MusicSlider";
+        s->onValueChanged.Subscribe([sm, isMusic](float) {
+            if (!sm) return;
+            if (isMusic) sm->MusicVolume();
+            else sm->SoundVolume();
+        });
+        g->SetActive(false);
+        return s;
+    }
+
+    GameManager* gm_;
+    VehicleControl* vc_;
+    CameraControl* cam_;
+    DoorsHandling* doors_;
+    SoundManager* sound_;
+    HudBuilder::Hud h_;
+};
+
+}  // namespace
+
+const std::vector<std::string>& HudBuilder::IndicatorSprites() {
+    static const std::vector<std::string> sprites = {"hazard_on", "hazard_off", "left_on", "left_off", "right_on", "right_off"};
+    return sprites;
+}
+
+HudBuilder::Hud HudBuilder::Build(const Targets& targets) {
+    ActivationHold hold;
+    return Maker(targets).Run();
+}
+
+}  // namespace game

@@ -1,0 +1,139 @@
+#include "scenes/LevelBuilder.h"
+
+#include <cmath>
+
+#include "missions/CashPickups.h"
+#include "missions/PassengerTrigger.h"
+#include "missions/ShowGoldenPath.h"
+#include "missions/ShowPath.h"
+#include "missions/StopHandling.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/Mesh.h"
+#include "scenes/BusBuilder.h"
+#include "scenes/CityMap.h"
+#include "scenes/SceneKit.h"
+#include "traffic/CollisionDetection.h"
+
+using namespace platform;
+
+namespace game {
+
+namespace {
+
+constexpr Color kBayPaint{0.98f, 0.82f, 0.10f, 1.0f};
+constexpr Color kShelter{0.30f, 0.55f, 0.75f, 1.0f};
+constexpr Color kSpotPaint{0.95f, 0.95f, 0.95f, 1.0f};
+constexpr Color kWaiting[] = {{0.80f, 0.30f, 0.25f, 1.0f}, {0.30f, 0.50f, 0.80f, 1.0f}, {0.35f, 0.65f, 0.40f, 1.0f},
+                              {0.85f, 0.70f, 0.25f, 1.0f}, {0.60f, 0.40f, 0.70f, 1.0f}};
+// The bay: 20 m of kerb-side lane; each end volume 8 m long so buses from 9.5 to 18 m fit both sensors.
+constexpr float kBayLength = 20.0f, kEndLength = 8.0f, kEndOffset = 6.0f, kBayWidth = 3.0f;
+constexpr float kWalkerSpeed = 2.0f;
+
+// The pavement beside a kerb-side lane: the lane centre is 1.75 m from the kerb.
+float KerbOffset(const CityMap& c) { return c.laneWidth * 0.5f; }
+
+void Stop(const LevelTable::Stop& s, int number, int leaving, const CityMap& city, GameObject* stop) {
+    Transform* t = &stop->transform();
+    const float kerb = KerbOffset(city);
+    const float pave = kerb + city.pavementWidth * 0.5f;
+    const float top = city.kerbHeight;
+
+    // 0: the civilians waiting, in pairs along the kerb.
+    GameObject* waiting = GameObject::Create("Civilians", t);
+    for (int k = 0; k < s.waiting; ++k)
+        BusBuilder::Walker("Pick", &waiting->transform(),
+                           {kerb + 0.9f + static_cast<float>(k % 2) * 0.8f, top, 2.0f - static_cast<float>(k / 2) * 1.0f},
+                           kWaiting[(number + k) % 5], kWalkerSpeed);
+    // 1: where the map marker goes.
+    GameObject::Create("Marker", t);
+    // 2: where the leaving riders walk to, one standing spot each.
+    GameObject* drop = SceneKit::TriggerBox("Drop", t, {pave, top + 1.0f, -7.0f}, {2.6f, 2.0f, 2.6f},
+                                            Layers::NameToLayer("Default"));
+    drop->AddComponent<PassengerTrigger>();
+    for (int k = 0; k < leaving; ++k) {
+        GameObject* spot = GameObject::Create("Spot " + std::to_string(k), &drop->transform());
+        spot->transform().setLocalPosition({static_cast<float>(k % 3) * 0.7f - 0.7f, -1.0f, static_cast<float>(k / 3) * -0.8f - 1.4f});
+    }
+    // 3: the bay, painted on the lane.
+    GameObject* bay = GameObject::Create("Bay", t);
+    const int layer = Layers::NameToLayer("Default");
+    SceneKit::TriggerBox("FrontTrigger", &bay->transform(), {0, 1.0f, kEndOffset}, {kBayWidth, 2.0f, kEndLength}, layer);
+    SceneKit::TriggerBox("BackTrigger", &bay->transform(), {0, 1.0f, -kEndOffset}, {kBayWidth, 2.0f, kEndLength}, layer);
+    for (float side : {-1.0f, 1.0f})
+        SceneKit::Visual("Paint", &bay->transform(), {side * (kBayWidth * 0.5f + 0.1f), 0.008f, 0},
+                         Mesh::Box({0.2f, 0.01f, kBayLength}), SceneKit::Paint(kBayPaint));
+    SceneKit::Visual("Paint", &bay->transform(), {0, 0.008f, 0}, Mesh::Box({kBayWidth, 0.01f, 0.3f}),
+                     SceneKit::Paint(kBayPaint));
+    // 4: the shelter at the back of the pavement.
+    GameObject* shelter = SceneKit::Visual("Shelter", t, {kerb + city.pavementWidth - 0.8f, top + 1.3f, 0},
+                                           Mesh::Box({1.0f, 2.6f, 4.5f}), SceneKit::Paint(kShelter));
+    shelter->AddComponent<BoxCollider>()->setSize({1.0f, 2.6f, 4.5f});
+    shelter->AddComponent<CollisionDetection>();
+    // 5: the route ribbon to this stop, drawn while the stop is the active one.
+    GameObject::Create("Route", t)->AddComponent<ShowGoldenPath>();
+}
+
+}  // namespace
+
+GameObject* LevelBuilder::Point(const std::string& name, const LevelTable::Placement& at, Transform* parent) {
+    GameObject* g = GameObject::Create(name, parent);
+    g->transform().SetPositionAndRotation(at.position, SceneKit::Heading(at.heading));
+    return g;
+}
+
+GameObject* LevelBuilder::Career(const LevelTable::CareerLevel& level, int index, int ridersRow, const CityMap& city,
+                                 Transform* parent) {
+    ActivationHold hold;
+    GameObject* root = GameObject::Create("Level " + std::to_string(index), parent);
+    std::vector<GameObject*> stops;
+    for (std::size_t k = 0; k < level.stops.size(); ++k) {
+        const LevelTable::Stop& s = level.stops[k];
+        GameObject* stop = Point("Stop" + std::to_string(k), {s.position, s.heading}, &root->transform());
+        stop->AddComponent<StopHandling>();
+        Stop(s, static_cast<int>(k), LevelTable::RidersLeaving(ridersRow, static_cast<int>(k)), city, stop);
+        stops.push_back(stop);
+    }
+    // Each stop switches on the next when its doors open; only the first is there at the start.
+    for (std::size_t k = 0; k < stops.size(); ++k) {
+        if (k + 1 < stops.size()) stops[k]->GetComponent<StopHandling>()->next_parking = stops[k + 1];
+        if (k > 0) stops[k]->SetActive(false);
+    }
+    for (std::size_t k = 0; k < level.pickups.size(); ++k) {
+        GameObject* cash = GameObject::Create("CashPickup " + std::to_string(k), &root->transform());
+        cash->transform().setPosition(level.pickups[k] + Vector3{0, 0.8f, 0});
+        auto* sphere = cash->AddComponent<SphereCollider>();
+        sphere->setRadius(1.4f);
+        sphere->setIsTrigger(true);
+        cash->AddComponent<CashPickups>();
+        SceneKit::Visual("Coin", &cash->transform(), {}, Mesh::Cylinder(0.6f, 0.15f, 16), SceneKit::Paint({1.0f, 0.8f, 0.1f, 1.0f}, true))
+            ->transform()
+            .setLocalEulerAngles({90, 0, 0});
+    }
+    root->SetActive(false);
+    return root;
+}
+
+GameObject* LevelBuilder::Bonus(const LevelTable::BonusLevel& level, int index, Transform* parent) {
+    ActivationHold hold;
+    GameObject* root = GameObject::Create("Bonus " + std::to_string(index), parent);
+    const int layer = Layers::NameToLayer("Default");
+    for (std::size_t k = 0; k < level.spots.size(); ++k) {
+        const LevelTable::ParkingSpot& s = level.spots[k];
+        GameObject* spot = Point("Parking " + std::to_string(k), {s.position, s.heading}, &root->transform());
+        const float w = s.size.x, l = s.size.y, end = 3.0f;
+        SceneKit::TriggerBox("FrontTrigger", &spot->transform(), {0, 1.0f, l * 0.5f - end * 0.5f}, {w - 0.4f, 2.0f, end}, layer);
+        SceneKit::TriggerBox("BackTrigger", &spot->transform(), {0, 1.0f, -l * 0.5f + end * 0.5f}, {w - 0.4f, 2.0f, end}, layer);
+        for (float side : {-1.0f, 1.0f})
+            SceneKit::Visual("Line", &spot->transform(), {side * w * 0.5f, 0.008f, 0}, Mesh::Box({0.15f, 0.01f, l}),
+                             SceneKit::Paint(kSpotPaint));
+        SceneKit::Visual("Line", &spot->transform(), {0, 0.008f, l * 0.5f}, Mesh::Box({w, 0.01f, 0.15f}),
+                         SceneKit::Paint(kSpotPaint));
+        GameObject::Create("Route", &spot->transform())->AddComponent<ShowPath>();
+        if (k > 0) spot->SetActive(false);
+    }
+    root->SetActive(false);
+    return root;
+}
+
+}  // namespace game

@@ -1,0 +1,30 @@
+#include "services/AnalyticsEvents.h"
+
+#include "data/DataStorage.h"
+#include "platform/analytics/Analytics.h"
+
+namespace game {
+
+void AnalyticsEvents::Initialize() {
+    platform::Analytics::Initialize();
+}
+
+void AnalyticsEvents::DesignEvent(const std::string& name) {
+    platform::Analytics::DesignEvent(name);
+}
+
+void AnalyticsEvents::DesignEvent(const std::string& name, float value) {
+    platform::Analytics::DesignEvent(name, value);
+}
+
+void AnalyticsEvents::ProgressionEvent(Status status, const std::string& part1, const std::string& part2) {
+    platform::Analytics::ProgressionEvent(status, part1, part2);
+}
+
+void AnalyticsEvents::LevelProgression(Status status) {
+    ProgressionEvent(status, "Mode:", std::to_string(DataStorage::current_mode));
+    ProgressionEvent(status, "BonusLevel:", std::to_string(DataStorage::bonus_level));
+    ProgressionEvent(status, "CareerLevel:", std::to_string(DataStorage::current_level));
+}
+
+}  // namespace game

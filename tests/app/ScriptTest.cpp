@@ -1,0 +1,150 @@
+// The script format and the command line: each line or flag becomes what it says, and every mistake is
+// reported with the line or the flag at fault.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/Script.h"
+
+namespace game {
+namespace {
+
+using Kind = Script::Kind;
+using platform::KeyCode;
+
+Script::Action Make(Kind kind, int line, double seconds = 0, std::string name = "", platform::Vector3 v = {},
+                    KeyCode key = KeyCode::None, bool down = false) {
+    Script::Action a;
+    a.kind = kind;
+    a.line = line;
+    a.seconds = seconds;
+    a.name = std::move(name);
+    a.value = v;
+    a.key = key;
+    a.down = down;
+    return a;
+}
+
+TEST(ScriptTest, EachLineBecomesItsAction) {
+    const Script s = Script::Parse(
+        "# a comment line\n"
+        "wait 2.5\n"
+        "\n"
+        "press Accelerator   # held down\n"
+        "release Accelerator\n"
+        "tap Get More Time\n"
+        "down 640 360\n"
+        "drag 700.5 360\n"
+        "up 700 -3\n"
+        "tilt 0.3 0 -1\n"
+        "key UpArrow down\n"
+        "key E up\n"
+        "wait 0\n",
+        "drive.txt");
+    const std::vector<Script::Action> expected = {
+        Make(Kind::Wait, 2, 2.5),
+        Make(Kind::Press, 4, 0, "Accelerator"),
+        Make(Kind::Release, 5, 0, "Accelerator"),
+        Make(Kind::Tap, 6, 0, "Get More Time"),
+        Make(Kind::Down, 7, 0, "", {640, 360, 0}),
+        Make(Kind::Drag, 8, 0, "", {700.5f, 360, 0}),
+        Make(Kind::Up, 9, 0, "", {700, -3, 0}),
+        Make(Kind::Tilt, 10, 0, "", {0.3f, 0, -1}),
+        Make(Kind::Key, 11, 0, "UpArrow", {}, KeyCode::UpArrow, true),
+        Make(Kind::Key, 12, 0, "E", {}, KeyCode::E, false),
+        Make(Kind::Wait, 13, 0),
+    };
+    ASSERT_EQ(s.actions.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(s.actions[i], expected[i]) << "action " << i;
+    EXPECT_DOUBLE_EQ(s.Duration(), 2.5);
+}
+
+TEST(ScriptTest, MistakesNameTheFileAndLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"wait\n", "s.txt:1: wait needs a number of seconds (0 or more), got \"wait\""},
+        {"\n\nwait -1\n", "s.txt:3: wait needs a number of seconds (0 or more), got \"wait -1\""},
+        {"wait 1s\n", "s.txt:1: wait needs a number of seconds (0 or more), got \"wait 1s\""},
+        {"press\n", "s.txt:1: press needs a widget name"},
+        {"release   # nothing\n", "s.txt:1: release needs a widget name"},
+        {"down 10\n", "s.txt:1: down needs a screen point X Y, got \"down 10\""},
+        {"drag 10 abc\n", "s.txt:1: drag needs a screen point X Y; \"abc\" is not a number"},
+        {"tilt 0 0\n", "s.txt:1: tilt needs a tilt X Y Z in g, got \"tilt 0 0\""},
+        {"key Up down\n", "s.txt:1: unknown key \"Up\" (names as \"UpArrow\", \"E\", \"Space\")"},
+        {"key E pressed\n", "s.txt:1: key needs a key name and down or up, got \"key E pressed\""},
+        {"wait 1\njump 3\n", "s.txt:2: unknown action \"jump\" (expected wait, press, release, tap, down, drag, up, tilt or key)"},
+    };
+    for (const auto& [text, message] : cases) {
+        try {
+            Script::Parse(text, "s.txt");
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const ScriptError& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+    }
+    EXPECT_THROW(Script::Load("/nonexistent/script.txt"), ScriptError);
+}
+
+CommandLine Parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "citybus");
+    return CommandLine::Parse(static_cast<int>(args.size()), args.data());
+}
+
+TEST(CommandLineTest, ChoosesTheRun) {
+    const CommandLine none = Parse({});
+    EXPECT_EQ(none.StartScene(), 0);
+    EXPECT_FALSE(none.headless);
+
+    const CommandLine c = Parse({"--headless", "--level", "4", "--vehicle=2", "--script", "a.txt", "--report=r.json",
+                                 "--speed", "max", "--seconds", "12.5", "--settings", "s.db", "--content", "dir"});
+    EXPECT_TRUE(c.headless);
+    EXPECT_EQ(c.level, 4);
+    EXPECT_EQ(c.vehicle, 2);
+    EXPECT_EQ(c.script, "a.txt");
+    EXPECT_EQ(c.report, "r.json");
+    EXPECT_TRUE(c.maxSpeed);
+    EXPECT_EQ(c.seconds, 12.5);
+    EXPECT_EQ(c.settings, "s.db");
+    EXPECT_EQ(c.content, "dir");
+    EXPECT_EQ(c.StartScene(), 6);
+
+    EXPECT_TRUE(Parse({"--level", "test"}).testLevel);
+    EXPECT_EQ(Parse({"--mode", "free"}).mode, 1);
+    EXPECT_EQ(Parse({"--bonus", "2"}).bonus, 2);
+    EXPECT_EQ(Parse({"--scene", "3"}).StartScene(), 3);
+    EXPECT_EQ(Parse({"--scene", "6", "--level", "1"}).StartScene(), 6);
+}
+
+TEST(CommandLineTest, BadFlagsAreNamed) {
+    const std::pair<std::vector<const char*>, const char*> cases[] = {
+        {{"--levle", "3"}, "unknown flag --levle (see --help)"},
+        {{"level"}, "unexpected argument \"level\" (flags start with --)"},
+        {{"--level"}, "--level needs a value"},
+        {{"--level", "10"}, "--level needs a career level from 0 to 9 or \"test\", got \"10\""},
+        {{"--bonus", "x"}, "--bonus needs a whole number from 0 to 2, got \"x\""},
+        {{"--vehicle", "7"}, "--vehicle needs a whole number from 0 to 6, got \"7\""},
+        {{"--scene", "-1"}, "--scene needs a whole number from 0 to 6, got \"-1\""},
+        {{"--mode", "arcade"}, "--mode needs career or free, got \"arcade\""},
+        {{"--speed", "fast"}, "--speed needs max or real, got \"fast\""},
+        {{"--seconds", "0"}, "--seconds needs a number of seconds above 0, got \"0\""},
+        {{"--seconds=abc"}, "--seconds needs a number of seconds above 0, got \"abc\""},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--settings="}, "--settings needs a file name"},
+        {{"--mode", "free", "--level", "2"}, "--mode free plays no level: drop --level and --bonus"},
+        {{"--bonus", "1", "--level", "2"}, "--bonus and --level choose two levels: give one"},
+        {{"--scene", "2", "--level", "2"}, "--scene 2 contradicts the level choice, which plays the gameplay scene 6"},
+    };
+    for (const auto& [args, message] : cases) {
+        try {
+            Parse(args);
+            ADD_FAILURE() << "accepted: " << message;
+        } catch (const CommandLineError& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace game

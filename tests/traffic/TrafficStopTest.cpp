@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "TrafficTestScene.h"
+
+namespace game {
+namespace {
+
+using platform::GameObject;
+using platform::Quaternion;
+using platform::Vector3;
+
+class TrafficStopTest : public TrafficSceneTest {
+protected:
+    void SetUp() override {
+        TrafficSceneTest::SetUp();
+        BakeStreet();
+    }
+    // Metres the car covers in the next `seconds`.
+    float Travel(float seconds) {
+        const Vector3 before = car->transform().position();
+        Run(seconds);
+        return Vector3::Distance(before, car->transform().position());
+    }
+    // Whether the first tyre turns during the next frame.
+    bool TyresTurn(TrafficStop* stop) {
+        const Quaternion before = stop->tyres[0]->transform().localRotation();
+        platform::Engine::Tick(kFrame);
+        return Quaternion::Angle(before, stop->tyres[0]->transform().localRotation()) > 1.0f;
+    }
+    // Runs until the car halts; false when it has not within `seconds`.
+    bool RunUntilHalted(TrafficStop* stop, float seconds) {
+        for (float t = 0; t < seconds; t += kFrame) {
+            platform::Engine::Tick(kFrame);
+            if (stop->check) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(TrafficStopTest, TakesAgentAndTyresFromTheCar) {
+    TrafficStop* stop = BuildCar(-80);
+    Begin();
+    EXPECT_EQ(stop->agent.get(), car->GetComponent<platform::NavMeshAgent>());
+    ASSERT_EQ(stop->tyres.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(stop->tyres[i].get(), car->transform().GetChild(1)->GetChild(i)->gameObject());
+    EXPECT_EQ(stop->maxWaitTime, 10.0f);
+    EXPECT_EQ(stop->timeToReset, 3.0f);
+    EXPECT_TRUE(TyresTurn(stop));
+    EXPECT_GT(Travel(1.0f), 4.0f);
+}
+
+// The blocker of pole 0 of a two-pole group stands in the car's lane: red until pole 0's first green at 7 s.
+TEST_F(TrafficStopTest, WaitsAtTheRedBlockerAndDrivesOnAtGreen) {
+    BuildEventHandling();
+    SignalsHandling* signals = BuildGroup(2, {2, 0, -60});
+    TrafficStop* stop = BuildCar(-80);
+    Begin();
+
+    ASSERT_TRUE(RunUntilHalted(stop, 6.0f));
+    EXPECT_LT(platform::Time::time() - startTime, 6.0f);
+    EXPECT_TRUE(stop->agent->isStopped);
+    Run(0.5f);
+    EXPECT_LT(Travel(0.5f), 0.05f);
+    EXPECT_FALSE(TyresTurn(stop));
+    EXPECT_LT(car->transform().position().z, -60.0f);
+
+    // The amber second before pole 0's green: the blocker is still in the lane.
+    RunTo(6.8f);
+    EXPECT_EQ(signals->green_index, 0);
+    EXPECT_FALSE(signals->check);
+    EXPECT_TRUE(stop->check);
+
+    RunTo(7.5f);
+    EXPECT_EQ(signals->green_index, 0);
+    EXPECT_FALSE(stop->check);
+    EXPECT_FALSE(stop->agent->isStopped);
+    EXPECT_TRUE(TyresTurn(stop));
+    EXPECT_GT(Travel(1.0f), 4.0f);
+}
+
+// The bus's body stands in front of the car for good: after 10 s the car drives on, 3 s later its tyres stop
+// turning although it keeps moving, until the body leaves its volume.
+TEST_F(TrafficStopTest, GivesUpWaitingForTheBusAfterTenSeconds) {
+    Volume("BusBody", "PlayerBody", {2, 1, -40}, {3, 2, 40});
+    TrafficStop* stop = BuildCar(-80);
+    Begin();
+
+    ASSERT_TRUE(RunUntilHalted(stop, 6.0f));
+    const float halted = platform::Time::time();
+    Run(9.5f);
+    EXPECT_TRUE(stop->check);
+    EXPECT_LT(Travel(0.3f), 0.05f);
+
+    // Released at 10 s.
+    while (platform::Time::time() < halted + 10.2f) platform::Engine::Tick(kFrame);
+    EXPECT_FALSE(stop->check);
+    EXPECT_FALSE(stop->agent->isStopped);
+    EXPECT_TRUE(TyresTurn(stop));
+
+    // 3 s after the release: tyres still, the car still driving through the bus's volume.
+    while (platform::Time::time() < halted + 13.3f) platform::Engine::Tick(kFrame);
+    EXPECT_TRUE(stop->check);
+    EXPECT_FALSE(stop->agent->isStopped);
+    EXPECT_FALSE(TyresTurn(stop));
+    EXPECT_GT(Travel(1.0f), 4.0f);
+    EXPECT_LT(car->transform().position().z, -22.0f);
+
+    // Out of the far end of the volume: the exit clears the halt.
+    Run(5.0f);
+    ASSERT_GT(car->transform().position().z, -21.0f);
+    EXPECT_FALSE(stop->check);
+    EXPECT_TRUE(TyresTurn(stop));
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,58 @@
+#pragma once
+// On a trigger volume that is a direct child of an autonomous traffic vehicle (whose NavMeshAgent is driven
+// round its loop by a RouteFollower). The vehicle halts while a red-light blocker (tag "Traffic") is in the
+// volume and in front of the bus's body (tag "PlayerBody"); any exit of either kind lets it go. In front of
+// the bus it gives up after maxWaitTime and drives on; timeToReset later its tyres stop turning (it keeps
+// driving) and further bus entries are ignored until the next exit.
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+#include "platform/navigation/NavMeshAgent.h"
+
+namespace platform {
+class Collider;
+}
+
+namespace game {
+
+class TrafficStop : public platform::Component {
+public:
+    // Degrees each tyre turns per frame about its own x axis while moving (not scaled by frame time).
+    static constexpr float kTyreTurn = 10.0f;
+
+    // The vehicle's wheels: the four children of the vehicle's child 1, in child order.
+    std::vector<platform::Ref<platform::GameObject>> tyres =
+        std::vector<platform::Ref<platform::GameObject>>(4);
+    // The agent on the vehicle (this volume's parent).
+    platform::Ref<platform::NavMeshAgent> agent;
+    // True while halted (and after a forced restart, see above).
+    bool check = false;
+    // Start of the current wait, seconds of game time.
+    float startTime = 0.0f;
+    // Longest wait in front of the bus, seconds.
+    float maxWaitTime = 10.0f;
+    // Seconds after a forced restart before check is set again.
+    float timeToReset = 3.0f;
+
+    // agent and tyres from the parent.
+    void Start() override;
+    // While check is false: each tyre turns by 10 degrees.
+    void Update() override;
+    // "Traffic": halt. "PlayerBody" while moving: halt and start StartTimer.
+    void OnTriggerEnter(platform::Collider& other) override;
+    // "Traffic" or "PlayerBody": drive on.
+    void OnTriggerExit(platform::Collider& other) override;
+
+    // check = true; the agent halts where it is, keeping its route.
+    void StopTraffic();
+    // check = false; the agent drives on.
+    void ResumeTraffic();
+    // The wait in front of the bus: maxWaitTime, ResumeTraffic, timeToReset, then check = true.
+    platform::Routine StartTimer();
+};
+
+}  // namespace game

@@ -10,7 +10,7 @@
 namespace platform {
 
 GameObject::GameObject(std::string name, bool isTemplate)
-    : name_(std::move(name)), template_(isTemplate), transform_(this) {}
+    : name_(std::move(name)), template_(isTemplate), hierActive_(!isTemplate), transform_(this) {}
 
 GameObject::~GameObject() = default;
 
@@ -22,12 +22,10 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
 
 GameObject* GameObject::CreateTemplate(std::string name) { return World::Get().NewObject(std::move(name), true); }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent_) {
-        const GameObject* g = t->gameObject_;
-        if (!g->activeSelf_ || g->template_) return false;
-    }
-    return !destroyed_;
+void GameObject::RefreshActive() {
+    const Transform* p = transform_.parent_;
+    hierActive_ = activeSelf_ && !template_ && !destroyed_ && (!p || p->gameObject_->hierActive_);
+    for (Transform* k : transform_.children_) k->gameObject_->RefreshActive();
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {
@@ -41,6 +39,7 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool was = activeInHierarchy();
     activeSelf_ = active;
+    RefreshActive();
     HierarchyActiveChanged(was);
 }
 
@@ -75,6 +74,7 @@ void GameObject::OnParentChanged() {
         for (Transform* k : g->transform_.children_) set(k->gameObject_);
     };
     set(this);
+    RefreshActive();
 }
 
 GameObject* GameObject::Find(std::string_view name) {

@@ -40,7 +40,7 @@ public:
     const Transform& transform() const { return transform_; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return hierActive_; }
     // Activating runs Awake (first time) and OnEnable; deactivating runs OnDisable and ends routines.
     void SetActive(bool active);
     bool isTemplate() const { return template_; }
@@ -123,6 +123,7 @@ private:
     GameObject(std::string name, bool isTemplate);
     void AttachComponent(std::unique_ptr<Component> c);
     void OnParentChanged();
+    void RefreshActive();
     // Runs the activation callbacks of the subtree after its active-in-hierarchy may have changed.
     void HierarchyActiveChanged(bool wasActive);
     template <class T>
@@ -137,6 +138,9 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool template_ = false;
+    // Cached active-in-hierarchy, kept up to date on every activation, re-parenting and destroy: the frame
+    // loop asks it of every component several times a frame.
+    bool hierActive_ = true;
     bool destroyed_ = false;  // destroy requested; removed at the end of the frame
     int scene_ = 0;
     Transform transform_;

@@ -203,7 +203,10 @@ void World::DestroyNow(GameObject* g) {
     if (!g || g->destroyed_) return;
     std::vector<GameObject*> subtree;
     CollectSubtree(g, subtree);
-    for (GameObject* o : subtree) o->destroyed_ = true;
+    for (GameObject* o : subtree) {
+        o->destroyed_ = true;
+        o->hierActive_ = false;
+    }
     for (GameObject* o : subtree)
         for (auto& c : o->components_)
             if (c->enabledCalled_) {
@@ -314,6 +317,7 @@ GameObject* World::CopyTree(const GameObject* src, CloneMap& map, std::vector<Co
     g->tag_ = src->tag_;
     g->layer_ = src->layer_;
     g->activeSelf_ = src->activeSelf_;
+    g->RefreshActive();
     g->transform_.localPosition_ = src->transform_.localPosition_;
     g->transform_.localRotation_ = src->transform_.localRotation_;
     g->transform_.localScale_ = src->transform_.localScale_;

@@ -14,14 +14,16 @@ int WholeNumber(const std::string& flag, const std::string& v, int lo, int hi) {
     errno = 0;
     const long n = std::strtol(v.c_str(), &end, 10);
     if (v.empty() || *end != '\0' || errno != 0 || n < lo || n > hi)
-        throw CommandLineError(flag + " needs a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                               ", got \"" + v + "\"");
+        throw CommandLineError(flag + " needs a whole number from " + std::to_string(lo) + " to " +
+                               std::to_string(hi) + ", got \"" + v + "\"");
     return static_cast<int>(n);
 }
 
 }  // namespace
 
-bool CommandLine::PlaysLevel() const { return mode || level || testLevel || bonus || vehicle; }
+bool CommandLine::PlaysLevel() const {
+    return mode || level || testLevel || bonus || vehicle;
+}
 
 int CommandLine::StartScene() const {
     if (PlaysLevel()) return 6;
@@ -29,7 +31,8 @@ int CommandLine::StartScene() const {
 }
 
 const char* CommandLine::Usage() {
-    return "usage: citybus [--headless] [--scene N | --mode career|free --level N|test --bonus N --vehicle N]\n"
+    return "usage: citybus [--headless] [--scene N | --mode career|free --level N|test --bonus N --vehicle "
+           "N]\n"
            "               [--script FILE] [--report FILE] [--speed max|real] [--seconds S]\n"
            "               [--settings FILE] [--content DIR]\n";
 }
@@ -38,7 +41,8 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
     CommandLine c;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg.rfind("--", 0) != 0) throw CommandLineError("unexpected argument \"" + arg + "\" (flags start with --)");
+        if (arg.rfind("--", 0) != 0)
+            throw CommandLineError("unexpected argument \"" + arg + "\" (flags start with --)");
         std::string flag = arg, value;
         bool hasValue = false;
         if (const auto eq = arg.find('='); eq != std::string::npos) {
@@ -64,17 +68,22 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
             c.scene = WholeNumber(flag, takeValue(), 0, 6);
         } else if (flag == "--mode") {
             const std::string v = takeValue();
-            if (v == "career") c.mode = 0;
-            else if (v == "free") c.mode = 1;
-            else throw CommandLineError("--mode needs career or free, got \"" + v + "\"");
+            if (v == "career")
+                c.mode = 0;
+            else if (v == "free")
+                c.mode = 1;
+            else
+                throw CommandLineError("--mode needs career or free, got \"" + v + "\"");
         } else if (flag == "--level") {
             const std::string v = takeValue();
-            if (v == "test") c.testLevel = true;
+            if (v == "test")
+                c.testLevel = true;
             else {
                 try {
                     c.level = WholeNumber(flag, v, 0, 9);
                 } catch (const CommandLineError&) {
-                    throw CommandLineError("--level needs a career level from 0 to 9 or \"test\", got \"" + v + "\"");
+                    throw CommandLineError("--level needs a career level from 0 to 9 or \"test\", got \"" +
+                                           v + "\"");
                 }
             }
         } else if (flag == "--bonus") {
@@ -89,9 +98,12 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
             if (c.report.empty()) throw CommandLineError("--report needs a file name");
         } else if (flag == "--speed") {
             const std::string v = takeValue();
-            if (v == "max") c.maxSpeed = true;
-            else if (v == "real") c.maxSpeed = false;
-            else throw CommandLineError("--speed needs max or real, got \"" + v + "\"");
+            if (v == "max")
+                c.maxSpeed = true;
+            else if (v == "real")
+                c.maxSpeed = false;
+            else
+                throw CommandLineError("--speed needs max or real, got \"" + v + "\"");
         } else if (flag == "--seconds") {
             const std::string v = takeValue();
             char* end = nullptr;
@@ -111,7 +123,8 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
     }
     if (c.mode == 1 && (c.level || c.testLevel || c.bonus))
         throw CommandLineError("--mode free plays no level: drop --level and --bonus");
-    if (c.bonus && (c.level || c.testLevel)) throw CommandLineError("--bonus and --level choose two levels: give one");
+    if (c.bonus && (c.level || c.testLevel))
+        throw CommandLineError("--bonus and --level choose two levels: give one");
     if (c.scene && c.PlaysLevel() && *c.scene != 6)
         throw CommandLineError("--scene " + std::to_string(*c.scene) +
                                " contradicts the level choice, which plays the gameplay scene 6");

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "app/InputFeeder.h"
@@ -32,7 +33,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 const Clock::time_point kLaunch = Clock::now();
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 void SleepUntil(Clock::time_point t) {
     const auto now = Clock::now();
@@ -51,7 +54,9 @@ struct Timings {
 
 }  // namespace
 
-double FrameLoop::SecondsSinceLaunch() { return Seconds(Clock::now() - kLaunch); }
+double FrameLoop::SecondsSinceLaunch() {
+    return Seconds(Clock::now() - kLaunch);
+}
 
 FrameLoop::Result FrameLoop::Run(const Settings& s) {
     Result res;
@@ -76,7 +81,11 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
     wo.vsync = o.vsync && !o.benchmark;
     std::string err;
     std::unique_ptr<Window> window = Window::Open(wo, &err);
-    if (!window) return fail("cannot open the window: " + err);
+    if (!window) {
+        const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+        return fail("cannot open the window: " + err +
+                    (display ? "" : " (there is no display: run with --headless, or under xvfb-run)"));
+    }
     platform::GlRenderer renderer;
     if (!renderer.Init(&err)) return fail("cannot set up the 3D renderer: " + err);
     WidgetPainter painter;
@@ -99,7 +108,8 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
     const long long shotFrame =
         shot ? std::max(1LL, static_cast<long long>(std::ceil(o.at / kFixedStep - 1e-6))) : -1;
     const long long benchFrames =
-        o.benchmark ? std::max(1LL, static_cast<long long>(std::llround(o.benchmarkSeconds / kFixedStep))) : -1;
+        o.benchmark ? std::max(1LL, static_cast<long long>(std::llround(o.benchmarkSeconds / kFixedStep)))
+                    : -1;
     std::size_t nextAction = 0;
     double scriptDue = 0.0;
     long long dueFrame = 0;
@@ -203,10 +213,11 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
 
         if (shot && res.frames >= shotFrame) {
             const std::vector<std::uint8_t> px = renderer.ReadPixels();
-            if (!platform::Screenshot::WritePng(o.screenshot, renderer.frameWidth(), renderer.frameHeight(), px))
+            if (!platform::Screenshot::WritePng(o.screenshot, renderer.frameWidth(), renderer.frameHeight(),
+                                                px))
                 return fail("cannot write the screenshot " + o.screenshot);
-            std::printf("screenshot: %s (%dx%d, %.2f s simulated)\n", o.screenshot.c_str(), renderer.frameWidth(),
-                        renderer.frameHeight(), res.simulatedSeconds);
+            std::printf("screenshot: %s (%dx%d, %.2f s simulated)\n", o.screenshot.c_str(),
+                        renderer.frameWidth(), renderer.frameHeight(), res.simulatedSeconds);
             if (!o.benchmark) break;
         }
         if (s.limitSeconds > 0.0 && res.simulatedSeconds >= s.limitSeconds - 1e-9) break;
@@ -215,7 +226,8 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
         if (!focused) {
             SDL_WaitEventTimeout(nullptr, kUnfocusedWaitMs);
         } else if (paced && fixed) {
-            SleepUntil(paceStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(pacedSim)));
+            SleepUntil(paceStart +
+                       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(pacedSim)));
         } else if (paced && o.fpsCap > 0) {
             SleepUntil(frameStart + std::chrono::duration_cast<Clock::duration>(
                                         std::chrono::duration<double>(1.0 / static_cast<double>(o.fpsCap))));
@@ -228,9 +240,10 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
         res.framesPerSecond = n / wall;
         std::printf("benchmark: %dx%d, %lld frames in %.2f s: %.1f frames per second\n", w, h, t.frames, wall,
                     res.framesPerSecond);
-        std::printf("benchmark: per frame %.1f ms (update %.1f, 3D %.1f, HUD %.1f, present %.1f), slowest %.1f ms\n",
-                    1000.0 * wall / n, 1000.0 * t.tick / n, 1000.0 * t.scene / n, 1000.0 * t.hud / n,
-                    1000.0 * t.present / n, 1000.0 * t.worst);
+        std::printf(
+            "benchmark: per frame %.1f ms (update %.1f, 3D %.1f, HUD %.1f, present %.1f), slowest %.1f ms\n",
+            1000.0 * wall / n, 1000.0 * t.tick / n, 1000.0 * t.scene / n, 1000.0 * t.hud / n,
+            1000.0 * t.present / n, 1000.0 * t.worst);
         std::printf("benchmark: launch to first frame %.0f ms\n", 1000.0 * res.launchToFirstFrameSeconds);
         std::printf("benchmark: %s\n", window->gl().DriverDescription().c_str());
     }

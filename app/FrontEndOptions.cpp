@@ -15,8 +15,8 @@ double Seconds(const std::string& flag, const std::string& v, bool allowZero) {
     errno = 0;
     const double s = std::strtod(v.c_str(), &end);
     if (v.empty() || *end != '\0' || errno != 0 || !std::isfinite(s) || s < 0.0 || (!allowZero && s == 0.0))
-        throw CommandLineError(flag + " needs a number of seconds" + (allowZero ? " (0 or more)" : " above 0") +
-                               ", got \"" + v + "\"");
+        throw CommandLineError(flag + " needs a number of seconds" +
+                               (allowZero ? " (0 or more)" : " above 0") + ", got \"" + v + "\"");
     return s;
 }
 
@@ -64,14 +64,18 @@ FrontEndOptions FrontEndOptions::Extract(int argc, const char* const* argv, std:
         } else if (flag == "--window") {
             const std::string v = takeValue();
             const auto x = v.find('x');
-            if (x == std::string::npos) throw CommandLineError("--window needs WIDTHxHEIGHT, got \"" + v + "\"");
+            if (x == std::string::npos)
+                throw CommandLineError("--window needs WIDTHxHEIGHT, got \"" + v + "\"");
             o.width = Whole("--window width", v.substr(0, x), 320, 16384);
             o.height = Whole("--window height", v.substr(x + 1), 200, 16384);
         } else if (flag == "--vsync") {
             const std::string v = takeValue();
-            if (v == "on") o.vsync = true;
-            else if (v == "off") o.vsync = false;
-            else throw CommandLineError("--vsync needs on or off, got \"" + v + "\"");
+            if (v == "on")
+                o.vsync = true;
+            else if (v == "off")
+                o.vsync = false;
+            else
+                throw CommandLineError("--vsync needs on or off, got \"" + v + "\"");
         } else if (flag == "--fps-cap") {
             o.fpsCap = Whole(flag, takeValue(), 0, 1000);
         } else if (flag == "--fixed-step") {
@@ -85,13 +89,16 @@ FrontEndOptions FrontEndOptions::Extract(int argc, const char* const* argv, std:
             o.atGiven = true;
         } else if (flag == "--benchmark") {
             o.benchmark = true;
-            if (hasValue) o.benchmarkSeconds = Seconds(flag, value, false);
-            else if (i + 1 < argc && argv[i + 1][0] != '-') o.benchmarkSeconds = Seconds(flag, argv[++i], false);
+            if (hasValue)
+                o.benchmarkSeconds = Seconds(flag, value, false);
+            else if (i + 1 < argc && argv[i + 1][0] != '-')
+                o.benchmarkSeconds = Seconds(flag, argv[++i], false);
         } else {
             others.push_back(arg);
         }
     }
-    if (o.atGiven && o.screenshot.empty()) throw CommandLineError("--at gives the time of a --screenshot: add one");
+    if (o.atGiven && o.screenshot.empty())
+        throw CommandLineError("--at gives the time of a --screenshot: add one");
     if (rest) *rest = std::move(others);
     return o;
 }

@@ -33,11 +33,13 @@ void HeadlessRun::ApplyRunState(const CommandLine& c) {
     if (c.vehicle) DataStorage::current_vehicle = *c.vehicle;
 }
 
-int HeadlessRun::Run(const CommandLine& c, std::ostream& out, std::ostream& err, std::function<bool()> interrupted) {
+int HeadlessRun::Run(const CommandLine& c, std::ostream& out, std::ostream& err,
+                     std::function<bool()> interrupted) {
     std::shared_ptr<GameContent> content;
     Script script;
     try {
-        content = std::make_shared<GameContent>(GameContent::Load(c.content.empty() ? GameContent::DefaultDirectory() : c.content));
+        content = std::make_shared<GameContent>(
+            GameContent::Load(c.content.empty() ? GameContent::DefaultDirectory() : c.content));
         if (!c.script.empty()) script = Script::Load(c.script);
     } catch (const ContentError& e) {
         err << "citybus: " << e.what() << "\n";
@@ -68,6 +70,9 @@ int HeadlessRun::Run(const CommandLine& c, std::ostream& out, std::ostream& err,
     ro.limitSeconds = c.seconds.value_or(0.0);
     ro.interrupted = std::move(interrupted);
     ScriptRunner runner(ro);
+    nlohmann::json marks = nlohmann::json::object();
+    runner.SetMarkHandler(
+        [&marks](const std::string& name, double seconds) { marks[name] = RunReport::Moment(seconds); });
     bool ok = true;
     if (c.script.empty() && !c.seconds) {
         // Nothing to stop at: run until interrupted.
@@ -80,6 +85,7 @@ int HeadlessRun::Run(const CommandLine& c, std::ostream& out, std::ostream& err,
     int code = ok ? 0 : 1;
     if (!c.report.empty()) {
         nlohmann::json report = RunReport::Collect(runner.simulatedSeconds(), runner.frames());
+        if (!marks.empty()) report["marks"] = marks;
         if (!ok) report["error"] = runner.error();
         std::string why;
         if (!RunReport::Write(report, c.report, why)) {
@@ -87,7 +93,8 @@ int HeadlessRun::Run(const CommandLine& c, std::ostream& out, std::ostream& err,
             code = 1;
         }
     }
-    out << "citybus: ran " << runner.simulatedSeconds() << " simulated seconds (" << runner.frames() << " frames)\n";
+    out << "citybus: ran " << runner.simulatedSeconds() << " simulated seconds (" << runner.frames()
+        << " frames)\n";
     return code;
 }
 

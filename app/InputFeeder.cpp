@@ -28,44 +28,89 @@ constexpr float kDeadZone = 0.15f;
 
 KeyCode KeyOf(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
-    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
-    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
     switch (k) {
-        case SDLK_UP: return KeyCode::UpArrow;
-        case SDLK_DOWN: return KeyCode::DownArrow;
-        case SDLK_LEFT: return KeyCode::LeftArrow;
-        case SDLK_RIGHT: return KeyCode::RightArrow;
-        case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_ESCAPE: return KeyCode::Escape;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_ESCAPE:
+            return KeyCode::Escape;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KeyCode::Return;
-        case SDLK_TAB: return KeyCode::Tab;
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
-        case SDLK_LSHIFT: return KeyCode::LeftShift;
-        case SDLK_RSHIFT: return KeyCode::RightShift;
-        case SDLK_LCTRL: return KeyCode::LeftControl;
-        case SDLK_RCTRL: return KeyCode::RightControl;
-        default: return KeyCode::None;
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_RSHIFT:
+            return KeyCode::RightShift;
+        case SDLK_LCTRL:
+            return KeyCode::LeftControl;
+        case SDLK_RCTRL:
+            return KeyCode::RightControl;
+        default:
+            return KeyCode::None;
     }
 }
 
 bool PadButtonOf(Uint8 b, GamepadButton* out) {
     switch (b) {
-        case SDL_CONTROLLER_BUTTON_A: *out = GamepadButton::South; return true;
-        case SDL_CONTROLLER_BUTTON_B: *out = GamepadButton::East; return true;
-        case SDL_CONTROLLER_BUTTON_X: *out = GamepadButton::West; return true;
-        case SDL_CONTROLLER_BUTTON_Y: *out = GamepadButton::North; return true;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: *out = GamepadButton::LeftShoulder; return true;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: *out = GamepadButton::RightShoulder; return true;
-        case SDL_CONTROLLER_BUTTON_BACK: *out = GamepadButton::Back; return true;
-        case SDL_CONTROLLER_BUTTON_START: *out = GamepadButton::Start; return true;
-        case SDL_CONTROLLER_BUTTON_LEFTSTICK: *out = GamepadButton::LeftStick; return true;
-        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: *out = GamepadButton::RightStick; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: *out = GamepadButton::DPadUp; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: *out = GamepadButton::DPadDown; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: *out = GamepadButton::DPadLeft; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: *out = GamepadButton::DPadRight; return true;
-        default: return false;
+        case SDL_CONTROLLER_BUTTON_A:
+            *out = GamepadButton::South;
+            return true;
+        case SDL_CONTROLLER_BUTTON_B:
+            *out = GamepadButton::East;
+            return true;
+        case SDL_CONTROLLER_BUTTON_X:
+            *out = GamepadButton::West;
+            return true;
+        case SDL_CONTROLLER_BUTTON_Y:
+            *out = GamepadButton::North;
+            return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            *out = GamepadButton::LeftShoulder;
+            return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            *out = GamepadButton::RightShoulder;
+            return true;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            *out = GamepadButton::Back;
+            return true;
+        case SDL_CONTROLLER_BUTTON_START:
+            *out = GamepadButton::Start;
+            return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            *out = GamepadButton::LeftStick;
+            return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            *out = GamepadButton::RightStick;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            *out = GamepadButton::DPadUp;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            *out = GamepadButton::DPadDown;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            *out = GamepadButton::DPadLeft;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            *out = GamepadButton::DPadRight;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -129,7 +174,8 @@ void InputFeeder::ClosePad() {
 
 void InputFeeder::PadAxes() {
     for (int a = 0; a < 6; ++a) Input::SetGamepadAxis(static_cast<GamepadAxis>(a), axes_[a]);
-    bindings_.OnPadAxes(axes_[static_cast<int>(GamepadAxis::LeftX)], axes_[static_cast<int>(GamepadAxis::LeftTrigger)],
+    bindings_.OnPadAxes(axes_[static_cast<int>(GamepadAxis::LeftX)],
+                        axes_[static_cast<int>(GamepadAxis::LeftTrigger)],
                         axes_[static_cast<int>(GamepadAxis::RightTrigger)]);
 }
 
@@ -151,17 +197,28 @@ int InputFeeder::FingerId(long long sdlFinger, bool create) {
 InputFeeder::Outcome InputFeeder::Handle(const SDL_Event& e, const Window& window) {
     Outcome out;
     switch (e.type) {
-        case SDL_QUIT: out.quit = true; break;
+        case SDL_QUIT:
+            out.quit = true;
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: out.quit = true; break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    out.quit = true;
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                case SDL_WINDOWEVENT_MINIMIZED: out.focusLost = true; break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    out.focusLost = true;
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_RESTORED: out.focusGained = true; break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    out.focusGained = true;
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED: out.resized = true; break;
-                default: break;
+                case SDL_WINDOWEVENT_RESIZED:
+                    out.resized = true;
+                    break;
+                default:
+                    break;
             }
             break;
         case SDL_KEYDOWN:
@@ -176,7 +233,8 @@ InputFeeder::Outcome InputFeeder::Handle(const SDL_Event& e, const Window& windo
         }
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            const Vector2 at = ScreenPoint(window, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            const Vector2 at =
+                ScreenPoint(window, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
             Input::SetMousePosition(at);
             if (mouseDown_) {
                 Input::MoveTouch(kMousePointer, at);
@@ -188,11 +246,12 @@ InputFeeder::Outcome InputFeeder::Handle(const SDL_Event& e, const Window& windo
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            const Vector2 at = ScreenPoint(window, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-            const int button = e.button.button == SDL_BUTTON_LEFT    ? 0
-                               : e.button.button == SDL_BUTTON_RIGHT ? 1
+            const Vector2 at =
+                ScreenPoint(window, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            const int button = e.button.button == SDL_BUTTON_LEFT     ? 0
+                               : e.button.button == SDL_BUTTON_RIGHT  ? 1
                                : e.button.button == SDL_BUTTON_MIDDLE ? 2
-                                                                       : -1;
+                                                                      : -1;
             if (button < 0) break;
             Input::SetMousePosition(at);
             Input::SetMouseButton(button, down);
@@ -238,20 +297,29 @@ InputFeeder::Outcome InputFeeder::Handle(const SDL_Event& e, const Window& windo
         case SDL_CONTROLLERAXISMOTION: {
             if (!pad_ || e.caxis.which != padInstance_) break;
             switch (e.caxis.axis) {
-                case SDL_CONTROLLER_AXIS_LEFTX: axes_[static_cast<int>(GamepadAxis::LeftX)] = Stick(e.caxis.value); break;
+                case SDL_CONTROLLER_AXIS_LEFTX:
+                    axes_[static_cast<int>(GamepadAxis::LeftX)] = Stick(e.caxis.value);
+                    break;
                 // SDL counts down as positive; the game counts up.
-                case SDL_CONTROLLER_AXIS_LEFTY: axes_[static_cast<int>(GamepadAxis::LeftY)] = -Stick(e.caxis.value); break;
-                case SDL_CONTROLLER_AXIS_RIGHTX: axes_[static_cast<int>(GamepadAxis::RightX)] = Stick(e.caxis.value); break;
+                case SDL_CONTROLLER_AXIS_LEFTY:
+                    axes_[static_cast<int>(GamepadAxis::LeftY)] = -Stick(e.caxis.value);
+                    break;
+                case SDL_CONTROLLER_AXIS_RIGHTX:
+                    axes_[static_cast<int>(GamepadAxis::RightX)] = Stick(e.caxis.value);
+                    break;
                 case SDL_CONTROLLER_AXIS_RIGHTY:
                     axes_[static_cast<int>(GamepadAxis::RightY)] = -Stick(e.caxis.value);
                     break;
                 case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-                    axes_[static_cast<int>(GamepadAxis::LeftTrigger)] = std::fmax(0.0f, e.caxis.value / 32767.0f);
+                    axes_[static_cast<int>(GamepadAxis::LeftTrigger)] =
+                        std::fmax(0.0f, e.caxis.value / 32767.0f);
                     break;
                 case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-                    axes_[static_cast<int>(GamepadAxis::RightTrigger)] = std::fmax(0.0f, e.caxis.value / 32767.0f);
+                    axes_[static_cast<int>(GamepadAxis::RightTrigger)] =
+                        std::fmax(0.0f, e.caxis.value / 32767.0f);
                     break;
-                default: break;
+                default:
+                    break;
             }
             PadAxes();
             break;
@@ -266,7 +334,8 @@ InputFeeder::Outcome InputFeeder::Handle(const SDL_Event& e, const Window& windo
             bindings_.OnPadButton(b, down);
             break;
         }
-        default: break;
+        default:
+            break;
     }
     return out;
 }

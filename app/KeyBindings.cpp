@@ -27,7 +27,9 @@ namespace {
 
 constexpr const char* kWheel = "SteeringWheel";
 
-int Index(C c) { return static_cast<int>(c); }
+int Index(C c) {
+    return static_cast<int>(c);
+}
 
 // The widget of that name a finger on its centre reaches now, or nullptr (hidden, covered or no event
 // system).
@@ -41,33 +43,54 @@ GameObject* Reachable(const std::string& name) {
 
 const char* PadName(B b) {
     switch (b) {
-        case B::South: return "A";
-        case B::East: return "B";
-        case B::West: return "X";
-        case B::North: return "Y";
-        case B::LeftShoulder: return "LB";
-        case B::RightShoulder: return "RB";
-        case B::Back: return "Back";
-        case B::Start: return "Start";
-        case B::LeftStick: return "L3";
-        case B::RightStick: return "R3";
-        case B::DPadUp: return "D-pad up";
-        case B::DPadDown: return "D-pad down";
-        case B::DPadLeft: return "D-pad left";
-        case B::DPadRight: return "D-pad right";
-        case B::Count: break;
+        case B::South:
+            return "A";
+        case B::East:
+            return "B";
+        case B::West:
+            return "X";
+        case B::North:
+            return "Y";
+        case B::LeftShoulder:
+            return "LB";
+        case B::RightShoulder:
+            return "RB";
+        case B::Back:
+            return "Back";
+        case B::Start:
+            return "Start";
+        case B::LeftStick:
+            return "L3";
+        case B::RightStick:
+            return "R3";
+        case B::DPadUp:
+            return "D-pad up";
+        case B::DPadDown:
+            return "D-pad down";
+        case B::DPadLeft:
+            return "D-pad left";
+        case B::DPadRight:
+            return "D-pad right";
+        case B::Count:
+            break;
     }
     return "?";
 }
 
 const char* KeyName(KeyCode k) {
     switch (k) {
-        case KeyCode::UpArrow: return "Up";
-        case KeyCode::DownArrow: return "Down";
-        case KeyCode::LeftArrow: return "Left";
-        case KeyCode::RightArrow: return "Right";
-        case KeyCode::Escape: return "Esc";
-        default: return nullptr;
+        case KeyCode::UpArrow:
+            return "Up";
+        case KeyCode::DownArrow:
+            return "Down";
+        case KeyCode::LeftArrow:
+            return "Left";
+        case KeyCode::RightArrow:
+            return "Right";
+        case KeyCode::Escape:
+            return "Esc";
+        default:
+            return nullptr;
     }
 }
 
@@ -95,10 +118,28 @@ std::string PadText(const KeyBindings::Binding& b) {
 const std::vector<KeyBindings::Binding>& KeyBindings::Table() {
     using KC = KeyCode;
     static const std::vector<Binding> table = {
-        {C::Accelerate, K::Hold, "Accelerator pedal", {KC::UpArrow, KC::W}, {}, "Right trigger", {"Accelerator"}},
-        {C::Brake, K::Hold, "Brake pedal (reverse when stopped)", {KC::DownArrow, KC::S}, {}, "Left trigger", {"Brake"}},
+        {C::Accelerate,
+         K::Hold,
+         "Accelerator pedal",
+         {KC::UpArrow, KC::W},
+         {},
+         "Right trigger",
+         {"Accelerator"}},
+        {C::Brake,
+         K::Hold,
+         "Brake pedal (reverse when stopped)",
+         {KC::DownArrow, KC::S},
+         {},
+         "Left trigger",
+         {"Brake"}},
         {C::SteerLeft, K::Steer, "Steer left", {KC::LeftArrow, KC::A}, {B::DPadLeft}, "Left stick", {"Left"}},
-        {C::SteerRight, K::Steer, "Steer right", {KC::RightArrow, KC::D}, {B::DPadRight}, "Left stick", {"Right"}},
+        {C::SteerRight,
+         K::Steer,
+         "Steer right",
+         {KC::RightArrow, KC::D},
+         {B::DPadRight},
+         "Left stick",
+         {"Right"}},
         {C::Handbrake, K::Hold, "Handbrake", {KC::Space}, {B::East}, "", {"Handbrake"}},
         {C::Engine, K::Tap, "Engine on / off", {KC::E}, {B::South}, "", {"Engine"}},
         {C::Camera, K::Tap, "Next camera view", {KC::C}, {B::North}, "", {"CameraButton"}},
@@ -110,11 +151,17 @@ const std::vector<KeyBindings::Binding>& KeyBindings::Table() {
         {C::Lights, K::Tap, "Head lights", {KC::L}, {B::DPadUp}, "", {"Lights"}},
         {C::Wipers, K::Tap, "Wipers", {KC::K}, {B::DPadDown}, "", {"Wiper"}},
         {C::Horn, K::Tap, "Horn", {KC::N}, {B::West}, "", {"Horn"}},
-        {C::Doors, K::Tap, "Open / close the doors at a stop", {KC::O}, {B::LeftStick}, "", {"DoorOpen", "DoorClose"}},
+        {C::Doors,
+         K::Tap,
+         "Open / close the doors at a stop",
+         {KC::O},
+         {B::LeftStick},
+         "",
+         {"DoorOpen", "DoorClose"}},
         {C::SeatBelt, K::Tap, "Fasten the seat belt", {KC::B}, {B::RightStick}, "", {"SeatBelt"}},
         {C::GearForward, K::Tap, "Gear lever: drive (lever scheme)", {KC::F}, {}, "", {"Forward"}},
         {C::GearReverse, K::Tap, "Gear lever: reverse (lever scheme)", {KC::R}, {}, "", {"Reverse"}},
-        {C::ControlsOverlay, K::Local, "Show / hide this list of controls", {KC::F1}, {}, "", {}},
+        {C::ControlsOverlay, K::Local, "Show / hide the list of controls", {KC::F1}, {}, "", {}},
         {C::Fullscreen, K::Local, "Window / full screen", {KC::F11}, {}, "", {}},
     };
     return table;
@@ -167,8 +214,10 @@ void KeyBindings::OnPadButton(GamepadButton button, bool down) {
     for (const Binding& b : Table())
         for (B bound : b.buttons)
             if (bound == button) {
-                if (b.kind == Kind::Key && !b.keys.empty()) Input::SetKey(b.keys.front(), down);
-                else Press(b.control, down);
+                if (b.kind == Kind::Key && !b.keys.empty())
+                    Input::SetKey(b.keys.front(), down);
+                else
+                    Press(b.control, down);
             }
 }
 
@@ -204,7 +253,8 @@ void KeyBindings::Press(Control c, bool down) {
                 if (c == C::ControlsOverlay) overlay_ = !overlay_;
             }
             break;
-        case Kind::Key: break;
+        case Kind::Key:
+            break;
     }
 }
 
@@ -225,8 +275,9 @@ void KeyBindings::SetHeld(Control c, bool held) {
         // Lifted where it went down, so a pedal always gets its release.
         if (es) {
             GameObject* pressed = es->PressedObject(pointer);
-            const Vector2 at = pressed && pressed->GetComponent<RectTransform>() ? ScriptRunner::WidgetCentre(*pressed)
-                                                                                 : Vector2{};
+            const Vector2 at = pressed && pressed->GetComponent<RectTransform>()
+                                   ? ScriptRunner::WidgetCentre(*pressed)
+                                   : Vector2{};
             es->PointerUp(pointer, at, Screen::size());
         }
     }
@@ -247,8 +298,9 @@ void KeyBindings::TapWidgets(const Binding& b) {
 
 void KeyBindings::Update(float dt) {
     const float s = steerDemand();
-    const bool buttons = Reachable(Of(C::SteerLeft).widgets.front()) || Reachable(Of(C::SteerRight).widgets.front()) ||
-                         holds_[Index(C::SteerLeft)].down || holds_[Index(C::SteerRight)].down;
+    const bool buttons = Reachable(Of(C::SteerLeft).widgets.front()) ||
+                         Reachable(Of(C::SteerRight).widgets.front()) || holds_[Index(C::SteerLeft)].down ||
+                         holds_[Index(C::SteerRight)].down;
     if (buttons) {
         SteerButtons(s);
         return;
@@ -270,7 +322,8 @@ void KeyBindings::SteerWheel(float dt) {
     const int pointer = kPointerBase + Index(C::Count);
     const float keys = (holds_[Index(C::SteerRight)].sources > 0 ? 1.0f : 0.0f) -
                        (holds_[Index(C::SteerLeft)].sources > 0 ? 1.0f : 0.0f);
-    wheelKeyAngle_ = platform::Mathf::MoveTowards(wheelKeyAngle_, keys * kWheelFullAngle, kWheelKeySpeed * dt);
+    wheelKeyAngle_ =
+        platform::Mathf::MoveTowards(wheelKeyAngle_, keys * kWheelFullAngle, kWheelKeySpeed * dt);
     if (keys == 0.0f) wheelKeyAngle_ = 0.0f;
     const float target = std::fabs(stick_) > 0.05f ? stick_ * kWheelFullAngle : wheelKeyAngle_;
 

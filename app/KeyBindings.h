@@ -106,7 +106,7 @@ public:
 
 private:
     struct Hold {
-        int sources = 0;   // keys and pad inputs holding it
+        int sources = 0;    // keys and pad inputs holding it
         bool down = false;  // a pointer is down on the widget
     };
     void Press(Control c, bool down);

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <set>
 
+#include "app/WorldReport.h"
 #include "data/DataStorage.h"
 #include "level/FuelHandling.h"
 #include "level/GameManager.h"
@@ -29,9 +30,10 @@ json Store() {
     const char* floats[] = {"Sound", "Music"};
     for (const char* k : floats)
         if (kv.HasKey(k)) out[k] = kv.GetFloat(k);
-    std::vector<std::string> ints = {"SteeringInput", "DrivingInput", "Level", "Rate_Us", "XP", "Cash", "FreeMode",
-                                     "Steering", "Tilt", "UserConsent", "NoAdsAllow", "adImageLoadSequence",
-                                     "weeklyUpdate", "DailyCounter"};
+    std::vector<std::string> ints = {
+        "SteeringInput", "DrivingInput", "Level", "Rate_Us",     "XP",         "Cash",
+        "FreeMode",      "Steering",     "Tilt",  "UserConsent", "NoAdsAllow", "adImageLoadSequence",
+        "weeklyUpdate",  "DailyCounter"};
     for (int v = 0; v < 7; ++v) {
         ints.push_back("Bus " + std::to_string(v));
         ints.push_back("UpgradeVersion" + std::to_string(v));
@@ -60,7 +62,32 @@ const char* KindName(platform::AnalyticsEvent::Kind k) {
     return k == platform::AnalyticsEvent::Kind::Design ? "design" : "progression";
 }
 
+json Bus() {
+    json bus = nullptr;
+    if (GameObject* b = GameObject::FindWithTag("Player")) {
+        const platform::Vector3 p = b->transform().position();
+        bus = {{"name", b->name()}, {"position", {p.x, p.y, p.z}}};
+        if (auto* vc = b->GetComponent<platform::VehicleController>()) {
+            bus["speed"] = vc->speed();
+            bus["display_speed"] = vc->displaySpeed();
+            bus["gear"] = vc->currentGear();
+        }
+        if (auto* d = b->GetComponent<DistanceCalculation>()) bus["distance_m"] = d->total_travelled_distance;
+    }
+    return bus;
+}
+
 }  // namespace
+
+json RunReport::Moment(double simulatedSeconds) {
+    const GameManager* gm = GameManager::instance.get();
+    return {{"simulated_seconds", simulatedSeconds},
+            {"engine_started", gm ? json(gm->hasEngineStarted) : json(nullptr)},
+            {"bus", Bus()},
+            {"route", WorldReport::Route()},
+            {"camera", WorldReport::Camera()},
+            {"audio", WorldReport::Audio()}};
+}
 
 json RunReport::Collect(double simulatedSeconds, long long frames) {
     json r;
@@ -72,7 +99,8 @@ json RunReport::Collect(double simulatedSeconds, long long frames) {
     r["run_state"] = RunState();
 
     json xp = {{"stored", DataStorage::ExperiencePoints()}};
-    if (auto* h = platform::FindObjectOfType<XPHandling>(true); h && h->xp_text) xp["text"] = h->xp_text->text;
+    if (auto* h = platform::FindObjectOfType<XPHandling>(true); h && h->xp_text)
+        xp["text"] = h->xp_text->text;
     r["xp"] = xp;
 
     GameManager* gm = GameManager::instance.get();
@@ -83,8 +111,10 @@ json RunReport::Collect(double simulatedSeconds, long long frames) {
             GameObject* p = d.GetChild(i)->gameObject();
             json children = json::array();
             for (platform::Transform* c : p->transform().children())
-                children.push_back({{"name", c->gameObject()->name()}, {"active", c->gameObject()->activeSelf()}});
-            panels.push_back({{"index", i}, {"name", p->name()}, {"active", p->activeSelf()}, {"children", children}});
+                children.push_back(
+                    {{"name", c->gameObject()->name()}, {"active", c->gameObject()->activeSelf()}});
+            panels.push_back(
+                {{"index", i}, {"name", p->name()}, {"active", p->activeSelf()}, {"children", children}});
         }
     }
     r["dialogues"] = panels;
@@ -96,7 +126,8 @@ json RunReport::Collect(double simulatedSeconds, long long frames) {
         // The first control of a name decides, unless a later one of the same name is shown.
         if (IsControl(*g) && (!widgets.contains(g->name()) || g->activeInHierarchy()))
             widgets[g->name()] = g->activeInHierarchy();
-        if (auto* t = g->GetComponent<platform::Text>(); t && !texts.contains(g->name())) texts[g->name()] = t->text;
+        if (auto* t = g->GetComponent<platform::Text>(); t && !texts.contains(g->name()))
+            texts[g->name()] = t->text;
     }
     r["widgets"] = widgets;
     r["texts"] = texts;
@@ -111,23 +142,17 @@ json RunReport::Collect(double simulatedSeconds, long long frames) {
 
     json fuel = nullptr;
     if (auto* f = platform::FindObjectOfType<FuelHandling>(true)) {
-        fuel = {{"remaining_km", f->remainingDistance}, {"empty", f->check}, {"shown", f->gameObject()->activeInHierarchy()}};
+        fuel = {{"remaining_km", f->remainingDistance},
+                {"empty", f->check},
+                {"shown", f->gameObject()->activeInHierarchy()}};
         if (auto* img = f->GetComponent<platform::Image>()) fuel["fill"] = img->fillAmount();
     }
     r["fuel"] = fuel;
 
-    json bus = nullptr;
-    if (GameObject* b = GameObject::FindWithTag("Player")) {
-        const platform::Vector3 p = b->transform().position();
-        bus = {{"name", b->name()}, {"position", {p.x, p.y, p.z}}};
-        if (auto* vc = b->GetComponent<platform::VehicleController>()) {
-            bus["speed"] = vc->speed();
-            bus["display_speed"] = vc->displaySpeed();
-            bus["gear"] = vc->currentGear();
-        }
-        if (auto* d = b->GetComponent<DistanceCalculation>()) bus["distance_m"] = d->total_travelled_distance;
-    }
-    r["bus"] = bus;
+    r["bus"] = Bus();
+    r["route"] = WorldReport::Route();
+    r["camera"] = WorldReport::Camera();
+    r["audio"] = WorldReport::Audio();
 
     json events = json::array();
     for (const platform::AnalyticsEvent& e : platform::Analytics::Events()) {

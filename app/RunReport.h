@@ -8,6 +8,8 @@
 //   widgets                                 every named control of the screens: active (in the hierarchy)
 //   texts                                   every named text widget's text (first one by name)
 //   clock, fuel, bus                        timer text and seconds, fuel left, the bus's odometer and speed
+//   route, camera, audio                    route ribbons, camera view, sound sources (WorldReport)
+//   marks                                   by name, the moments the script's mark actions kept (Moment)
 //   analytics, debug                        events sent and debug lines written, in order
 //   error                                   present when the run stopped on an error
 
@@ -21,6 +23,9 @@ class RunReport {
 public:
     // The state of the scene loaded now.
     static nlohmann::json Collect(double simulatedSeconds, long long frames);
+    // The moving part of the state, for a script's mark: simulated_seconds, engine_started, bus, route,
+    // camera, audio.
+    static nlohmann::json Moment(double simulatedSeconds);
     // Writes report to file (pretty-printed); false with a message in error when it cannot.
     static bool Write(const nlohmann::json& report, const std::string& file, std::string& error);
 };

@@ -35,15 +35,26 @@ bool Number(const std::string& w, double& out) {
 
 const char* Script::KindName(Kind kind) {
     switch (kind) {
-        case Kind::Wait: return "wait";
-        case Kind::Press: return "press";
-        case Kind::Release: return "release";
-        case Kind::Tap: return "tap";
-        case Kind::Down: return "down";
-        case Kind::Drag: return "drag";
-        case Kind::Up: return "up";
-        case Kind::Tilt: return "tilt";
-        case Kind::Key: return "key";
+        case Kind::Wait:
+            return "wait";
+        case Kind::Press:
+            return "press";
+        case Kind::Release:
+            return "release";
+        case Kind::Tap:
+            return "tap";
+        case Kind::Down:
+            return "down";
+        case Kind::Drag:
+            return "drag";
+        case Kind::Up:
+            return "up";
+        case Kind::Tilt:
+            return "tilt";
+        case Kind::Key:
+            return "key";
+        case Kind::Mark:
+            return "mark";
     }
     return "?";
 }
@@ -75,7 +86,8 @@ Script Script::Parse(const std::string& text, const std::string& file) {
             if (w.size() != count + 1) fail(verb + " needs " + what + ", got \"" + body + "\"");
             double v[3] = {0, 0, 0};
             for (std::size_t k = 0; k < count; ++k)
-                if (!Number(w[k + 1], v[k])) fail(verb + " needs " + what + "; \"" + w[k + 1] + "\" is not a number");
+                if (!Number(w[k + 1], v[k]))
+                    fail(verb + " needs " + what + "; \"" + w[k + 1] + "\" is not a number");
             a.value = {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
         };
         if (verb == "wait") {
@@ -97,13 +109,24 @@ Script Script::Parse(const std::string& text, const std::string& file) {
             numbers(3, "a tilt X Y Z in g");
         } else if (verb == "key") {
             a.kind = Kind::Key;
-            if (w.size() != 3 || (w[2] != "down" && w[2] != "up")) fail("key needs a key name and down or up, got \"" + body + "\"");
+            if (w.size() != 3 || (w[2] != "down" && w[2] != "up"))
+                fail("key needs a key name and down or up, got \"" + body + "\"");
             a.key = platform::KeyCodeFromName(w[1]);
-            if (a.key == platform::KeyCode::None) fail("unknown key \"" + w[1] + "\" (names as \"UpArrow\", \"E\", \"Space\")");
+            if (a.key == platform::KeyCode::None)
+                fail("unknown key \"" + w[1] + "\" (names as \"UpArrow\", \"E\", \"Space\")");
             a.name = w[1];
             a.down = w[2] == "down";
+        } else if (verb == "mark") {
+            a.kind = Kind::Mark;
+            if (w.size() != 2) fail("mark needs one name without spaces, got \"" + body + "\"");
+            a.name = w[1];
+            // A second moment under the same name would hide the first.
+            for (const Action& earlier : script.actions)
+                if (earlier.kind == Kind::Mark && earlier.name == a.name)
+                    fail("mark " + a.name + " is already used on line " + std::to_string(earlier.line));
         } else {
-            fail("unknown action \"" + verb + "\" (expected wait, press, release, tap, down, drag, up, tilt or key)");
+            fail("unknown action \"" + verb +
+                 "\" (expected wait, press, release, tap, down, drag, up, tilt, key or mark)");
         }
         script.actions.push_back(a);
     }

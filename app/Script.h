@@ -10,6 +10,7 @@
 //   up X Y              the pointer is lifted there
 //   tilt X Y Z          the device tilt in g
 //   key NAME down|up    a key by its name ("UpArrow", "E", "Space")
+//   mark NAME           the report keeps the world around the bus at this moment under marks.NAME
 // Every action happens between frames, at the time the waits before it add up to.
 
 #include <stdexcept>
@@ -27,7 +28,7 @@ public:
 };
 
 struct Script {
-    enum class Kind { Wait, Press, Release, Tap, Down, Drag, Up, Tilt, Key };
+    enum class Kind { Wait, Press, Release, Tap, Down, Drag, Up, Tilt, Key, Mark };
     struct Action {
         Kind kind = Kind::Wait;
         // The line of the file it came from, from 1.

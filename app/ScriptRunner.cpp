@@ -120,11 +120,13 @@ void ScriptRunner::PointerUp(int pointer, Vector2 at) {
 void ScriptRunner::Apply(const Script::Action& a, const std::string& file) {
     const std::string verb = Script::KindName(a.kind);
     const auto fail = [&](const std::string& what) {
-        throw ScriptError(file + ":" + std::to_string(a.line) + ": " + verb + (a.name.empty() ? "" : " " + a.name) +
-                          ": " + what);
+        throw ScriptError(file + ":" + std::to_string(a.line) + ": " + verb +
+                          (a.name.empty() ? "" : " " + a.name) + ": " + what);
     };
     switch (a.kind) {
-        case Script::Kind::Wait: Advance(a.seconds); break;
+        case Script::Kind::Wait:
+            Advance(a.seconds);
+            break;
         case Script::Kind::Press: {
             Events(fail);
             if (held_.count(a.name)) fail("already pressed (release it first)");
@@ -174,8 +176,15 @@ void ScriptRunner::Apply(const Script::Action& a, const std::string& file) {
             pointerDown_ = false;
             PointerUp(kFreePointer, {a.value.x, a.value.y});
             break;
-        case Script::Kind::Tilt: Input::SetAcceleration(a.value); break;
-        case Script::Kind::Key: Input::SetKey(a.key, a.down); break;
+        case Script::Kind::Tilt:
+            Input::SetAcceleration(a.value);
+            break;
+        case Script::Kind::Key:
+            Input::SetKey(a.key, a.down);
+            break;
+        case Script::Kind::Mark:
+            if (marked_) marked_(a.name, simulatedSeconds());
+            break;
     }
 }
 

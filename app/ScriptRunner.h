@@ -44,6 +44,12 @@ public:
     // Does one action now, between frames; throws ScriptError "FILE:LINE: ..." when it cannot.
     void Apply(const Script::Action& action, const std::string& file = "script");
 
+    // Called by each mark action with its name and the simulated seconds run so far; without one, marks
+    // do nothing.
+    void SetMarkHandler(std::function<void(const std::string&, double)> handler) {
+        marked_ = std::move(handler);
+    }
+
     // Simulated seconds and frames this runner has run.
     double simulatedSeconds() const { return static_cast<double>(frames_) * options_.frameSeconds; }
     long long frames() const { return frames_; }
@@ -69,6 +75,7 @@ private:
     long long frames_ = 0;
     double wallStart_ = 0.0;
     std::string error_;
+    std::function<void(const std::string&, double)> marked_;
     std::map<std::string, Held> held_;
     int nextPointer_ = 1;
     bool pointerDown_ = false;

@@ -9,10 +9,16 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-ImVec2 Mid(ImVec2 a, ImVec2 b) { return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f}; }
-ImVec2 Offset(ImVec2 p, float dx, float dy) { return {p.x + dx, p.y + dy}; }
+ImVec2 Mid(ImVec2 a, ImVec2 b) {
+    return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
+}
+ImVec2 Offset(ImVec2 p, float dx, float dy) {
+    return {p.x + dx, p.y + dy};
+}
 
-float AlphaOf(ImU32 c) { return static_cast<float>((c >> IM_COL32_A_SHIFT) & 0xFF) / 255.0f; }
+float AlphaOf(ImU32 c) {
+    return static_cast<float>((c >> IM_COL32_A_SHIFT) & 0xFF) / 255.0f;
+}
 
 // A soft drop shadow under a rounded shape, so plates lift off the 3D view.
 void Shadow(ImDrawList* dl, ImVec2 min, ImVec2 max, float rounding, float scale, float alpha) {
@@ -29,8 +35,9 @@ void Plate(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 c, float rounding, floa
     if (bevel) {
         // A lighter upper half and a darker lower edge read as a pressable key.
         const float h = max.y - min.y;
-        dl->AddRectFilled(min, {max.x, min.y + h * 0.5f}, SpriteArt::WithAlpha(IM_COL32(255, 255, 255, 30), a),
-                          rounding, ImDrawFlags_RoundCornersTop);
+        dl->AddRectFilled(min, {max.x, min.y + h * 0.5f},
+                          SpriteArt::WithAlpha(IM_COL32(255, 255, 255, 30), a), rounding,
+                          ImDrawFlags_RoundCornersTop);
         dl->AddLine({min.x + rounding, max.y - 1.5f * scale}, {max.x - rounding, max.y - 1.5f * scale},
                     SpriteArt::WithAlpha(IM_COL32(0, 0, 0, 70), a), 2.0f * scale);
     }
@@ -73,8 +80,8 @@ void EngineButton(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 c, float scale) 
     const float a = AlphaOf(c);
     const ImVec2 centre = Mid(min, max);
     const float r = 0.5f * std::min(max.x - min.x, max.y - min.y);
-    PowerIcon(dl, {centre.x, centre.y + r * 0.5f}, r * 0.16f, SpriteArt::WithAlpha(IM_COL32(255, 255, 255, 235), a),
-              std::max(2.0f, 5.0f * scale));
+    PowerIcon(dl, {centre.x, centre.y + r * 0.5f}, r * 0.16f,
+              SpriteArt::WithAlpha(IM_COL32(255, 255, 255, 235), a), std::max(2.0f, 5.0f * scale));
 }
 
 void SteeringWheelArt(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 c, float scale) {
@@ -110,9 +117,11 @@ void Minimap(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 c, float scale) {
 void Choice(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 c, float scale, bool chosen) {
     const float rounding = std::min(14.0f * scale, 0.3f * (max.y - min.y));
     const float a = AlphaOf(c);
-    Plate(dl, min, max, chosen ? SpriteArt::Shade(c, 1.5f) : SpriteArt::Shade(c, 0.8f), rounding, scale, true);
+    Plate(dl, min, max, chosen ? SpriteArt::Shade(c, 1.5f) : SpriteArt::Shade(c, 0.8f), rounding, scale,
+          true);
     if (chosen) {
-        dl->AddRect(min, max, SpriteArt::WithAlpha(IM_COL32(250, 200, 40, 255), a), rounding, 0, 4.0f * scale);
+        dl->AddRect(min, max, SpriteArt::WithAlpha(IM_COL32(250, 200, 40, 255), a), rounding, 0,
+                    4.0f * scale);
         // A tick in the corner.
         const float s = (max.y - min.y) * 0.22f;
         const ImVec2 p{max.x - s * 1.6f, min.y + s * 1.4f};
@@ -153,11 +162,13 @@ float SpriteArt::Rounding(const std::string& sprite, ImVec2 min, ImVec2 max, flo
     const float small = std::min(max.x - min.x, max.y - min.y);
     if (sprite.empty()) return std::min(3.0f * scale, 0.25f * small);
     if (sprite == "popup" || sprite == "slider" || HasTrack(sprite)) return 0.5f * small;
-    if (sprite == "panel" || sprite == "dial" || sprite == "minimap") return std::min(14.0f * scale, 0.3f * small);
+    if (sprite == "panel" || sprite == "dial" || sprite == "minimap")
+        return std::min(14.0f * scale, 0.3f * small);
     return std::min(16.0f * scale, 0.22f * small);
 }
 
-void SpriteArt::Draw(ImDrawList* dl, const std::string& sprite, ImVec2 min, ImVec2 max, ImU32 colour, float scale) {
+void SpriteArt::Draw(ImDrawList* dl, const std::string& sprite, ImVec2 min, ImVec2 max, ImU32 colour,
+                     float scale) {
     if (AlphaOf(colour) <= 0.0f || max.x <= min.x || max.y <= min.y) return;
     const float rounding = Rounding(sprite, min, max, scale);
     if (sprite.empty()) {
@@ -178,7 +189,8 @@ void SpriteArt::Draw(ImDrawList* dl, const std::string& sprite, ImVec2 min, ImVe
         Choice(dl, min, max, colour, scale, sprite == "choice_on");
     } else if (sprite == "popup" || sprite == "slider" || HasTrack(sprite)) {
         dl->AddRectFilled(min, max, colour, rounding);
-        dl->AddRect(min, max, WithAlpha(IM_COL32(255, 255, 255, 50), AlphaOf(colour)), rounding, 0, 1.5f * scale);
+        dl->AddRect(min, max, WithAlpha(IM_COL32(255, 255, 255, 50), AlphaOf(colour)), rounding, 0,
+                    1.5f * scale);
     } else {
         // "panel", "dial" and any sprite without art of its own.
         Plate(dl, min, max, colour, rounding, scale, false);

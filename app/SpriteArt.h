@@ -16,7 +16,8 @@ public:
     enum class Outline { Rectangle, Rounded, Round };
 
     // Draws sprite over [min, max] (window pixels) in colour; scale is screen pixels per reference pixel.
-    static void Draw(ImDrawList* dl, const std::string& sprite, ImVec2 min, ImVec2 max, ImU32 colour, float scale);
+    static void Draw(ImDrawList* dl, const std::string& sprite, ImVec2 min, ImVec2 max, ImU32 colour,
+                     float scale);
     static Outline OutlineOf(const std::string& sprite);
     // Corner radius of a rounded sprite of that size.
     static float Rounding(const std::string& sprite, ImVec2 min, ImVec2 max, float scale);

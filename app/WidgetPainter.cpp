@@ -48,10 +48,16 @@ ImU32 ToImColor(Color c) {
     return IM_COL32(ch(c.r), ch(c.g), ch(c.b), ch(c.a));
 }
 
-Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Times(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
-ImVec2 Min(Rect w) { return {w.x, w.y}; }
-ImVec2 Max(Rect w) { return {w.x + w.width, w.y + w.height}; }
+ImVec2 Min(Rect w) {
+    return {w.x, w.y};
+}
+ImVec2 Max(Rect w) {
+    return {w.x + w.width, w.y + w.height};
+}
 
 // Turns the vertices drawn since `from` about `pivot` by `degrees` counter-clockwise on the screen.
 void Rotate(ImDrawList* dl, int from, ImVec2 pivot, float degrees) {
@@ -89,7 +95,8 @@ std::vector<std::string> WrapLines(ImFont* font, float size, const std::string& 
         const char* e = b + para.size();
         if (b == e) out.emplace_back();
         while (b < e) {
-            const char* cut = width > 0.0f ? font->CalcWordWrapPositionA(size / font->FontSize, b, e, width) : e;
+            const char* cut =
+                width > 0.0f ? font->CalcWordWrapPositionA(size / font->FontSize, b, e, width) : e;
             if (cut <= b) cut = b + 1;
             std::string line(b, cut);
             while (!line.empty() && line.back() == ' ') line.pop_back();
@@ -116,10 +123,10 @@ bool DrawIconText(ImDrawList* dl, const std::string& text, ImVec2 centre, float 
     }
     if (text == "II") {
         const float w = h * 0.22f;
-        dl->AddRectFilled({centre.x - w * 1.6f, centre.y - h * 0.45f}, {centre.x - w * 0.6f, centre.y + h * 0.45f},
-                          colour, w * 0.3f);
-        dl->AddRectFilled({centre.x + w * 0.6f, centre.y - h * 0.45f}, {centre.x + w * 1.6f, centre.y + h * 0.45f},
-                          colour, w * 0.3f);
+        dl->AddRectFilled({centre.x - w * 1.6f, centre.y - h * 0.45f},
+                          {centre.x - w * 0.6f, centre.y + h * 0.45f}, colour, w * 0.3f);
+        dl->AddRectFilled({centre.x + w * 0.6f, centre.y - h * 0.45f},
+                          {centre.x + w * 1.6f, centre.y + h * 0.45f}, colour, w * 0.3f);
         return true;
     }
     return false;
@@ -212,8 +219,10 @@ void WidgetPainter::Draw(int width, int height, float dt, GlRenderer& renderer, 
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
 
     for (Canvas* c : Canvas::RootCanvasesInDrawOrder()) {
-        if (c->renderMode == RenderMode::WorldSpace) DrawWorldCanvas(dl, *c);
-        else DrawCanvas(dl, *c);
+        if (c->renderMode == RenderMode::WorldSpace)
+            DrawWorldCanvas(dl, *c);
+        else
+            DrawCanvas(dl, *c);
     }
     DrawGuiCommands(dl);
     if (!overlay.empty()) DrawOverlay(dl, overlay);
@@ -253,10 +262,14 @@ void WidgetPainter::DrawCanvas(ImDrawList* dl, Canvas& canvas) {
             if (held.count(o)) colour = Times(colour, kHeldTint);
             if (colour.a <= 0.001f) continue;
             const int from = dl->VtxBuffer.Size;
-            if (auto* img = dynamic_cast<Image*>(g)) DrawImage(dl, *img, colour, scale, window);
-            else if (auto* raw = dynamic_cast<RawImage*>(g)) DrawRawImage(dl, *raw, colour, scale, window);
-            else if (auto* txt = dynamic_cast<Text*>(g)) DrawText(dl, *txt, colour, scale, window);
-            else continue;
+            if (auto* img = dynamic_cast<Image*>(g))
+                DrawImage(dl, *img, colour, scale, window);
+            else if (auto* raw = dynamic_cast<RawImage*>(g))
+                DrawRawImage(dl, *raw, colour, scale, window);
+            else if (auto* txt = dynamic_cast<Text*>(g))
+                DrawText(dl, *txt, colour, scale, window);
+            else
+                continue;
             ++stats_.graphics;
             if (std::fabs(turn) > 0.01f) Rotate(dl, from, pivot, turn);
         }
@@ -278,17 +291,22 @@ void WidgetPainter::DrawImage(ImDrawList* dl, const Image& image, Color colour, 
     }
     const float f = image.fillAmount();
     if (SpriteArt::HasTrack(image.sprite))
-        SpriteArt::Draw(dl, image.sprite, min, max, IM_COL32(0, 0, 0, static_cast<int>(110 * colour.a)), scale);
+        SpriteArt::Draw(dl, image.sprite, min, max, IM_COL32(0, 0, 0, static_cast<int>(110 * colour.a)),
+                        scale);
     if (f <= 0.0f) return;
     using M = Image::FillMethod;
     if (image.fillMethod == M::Horizontal || image.fillMethod == M::Vertical) {
         ImVec2 cmin = min, cmax = max;
         if (image.fillMethod == M::Horizontal) {
-            if (image.fillOrigin == 1) cmin.x = max.x - w.width * f;
-            else cmax.x = min.x + w.width * f;
+            if (image.fillOrigin == 1)
+                cmin.x = max.x - w.width * f;
+            else
+                cmax.x = min.x + w.width * f;
         } else {
-            if (image.fillOrigin == 1) cmax.y = min.y + w.height * f;  // from the top
-            else cmin.y = max.y - w.height * f;                          // from the bottom
+            if (image.fillOrigin == 1)
+                cmax.y = min.y + w.height * f;  // from the top
+            else
+                cmin.y = max.y - w.height * f;  // from the bottom
         }
         dl->PushClipRect(cmin, cmax, true);
         SpriteArt::Draw(dl, image.sprite, min, max, c, scale);
@@ -320,8 +338,8 @@ void WidgetPainter::DrawImage(ImDrawList* dl, const Image& image, Color colour, 
         start = image.fillClockwise ? cw[o] : cw[o] + kPi * 0.5f;
     }
     const float amount = sweep * f * (image.fillClockwise ? 1.0f : -1.0f);
-    const bool round = SpriteArt::OutlineOf(image.sprite) == SpriteArt::Outline::Round &&
-                       image.fillMethod == M::Radial360;
+    const bool round =
+        SpriteArt::OutlineOf(image.sprite) == SpriteArt::Outline::Round && image.fillMethod == M::Radial360;
     const float radius = round ? 0.5f * std::min(w.width, w.height) : std::hypot(w.width, w.height);
     dl->PushClipRect(min, max, true);
     Wedge(dl, centre, radius, start, start + amount, c);
@@ -369,8 +387,9 @@ void WidgetPainter::DrawMap(ImDrawList* dl, const Minimap& map, Color colour, fl
     if (!shownMap_) shownMap_ = &map;
     if (map_)
         if (unsigned tex = map_->Texture(*renderer_))
-            dl->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex)), min, max, {0, 1},
-                                {1, 0}, IM_COL32(255, 255, 255, static_cast<int>(255 * colour.a)), rounding);
+            dl->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex)), min, max,
+                                {0, 1}, {1, 0}, IM_COL32(255, 255, 255, static_cast<int>(255 * colour.a)),
+                                rounding);
     dl->PushClipRect(min, max, true);
     for (const MinimapMarker& m : Minimap::Markers()) {
         GameObject* g = m.marker.get();
@@ -387,23 +406,29 @@ void WidgetPainter::DrawMap(ImDrawList* dl, const Minimap& map, Color colour, fl
     if (GameObject* t = map.target.get()) {
         const Vector3 f = t->transform().forward();
         const Vector2 c = map.MapPoint(t->transform().position());
-        const Vector2 ahead = map.MapPoint(t->transform().position() + Vector3{f.x, 0.0f, f.z}.normalized() * 10.0f);
+        const Vector2 ahead =
+            map.MapPoint(t->transform().position() + Vector3{f.x, 0.0f, f.z}.normalized() * 10.0f);
         ImVec2 dir{(ahead.x - c.x) * w.width, (ahead.y - c.y) * w.height};
         const float len = std::hypot(dir.x, dir.y);
-        if (len > 1e-4f) dir = {dir.x / len, dir.y / len};
-        else dir = {0.0f, -1.0f};
+        if (len > 1e-4f)
+            dir = {dir.x / len, dir.y / len};
+        else
+            dir = {0.0f, -1.0f};
         const ImVec2 at{min.x + c.x * w.width, min.y + c.y * w.height};
         const float s = 11.0f * scale;
         const ImVec2 side{-dir.y, dir.x};
         const ImVec2 tip{at.x + dir.x * s, at.y + dir.y * s};
-        const ImVec2 l{at.x - dir.x * s * 0.7f + side.x * s * 0.7f, at.y - dir.y * s * 0.7f + side.y * s * 0.7f};
-        const ImVec2 r{at.x - dir.x * s * 0.7f - side.x * s * 0.7f, at.y - dir.y * s * 0.7f - side.y * s * 0.7f};
+        const ImVec2 l{at.x - dir.x * s * 0.7f + side.x * s * 0.7f,
+                       at.y - dir.y * s * 0.7f + side.y * s * 0.7f};
+        const ImVec2 r{at.x - dir.x * s * 0.7f - side.x * s * 0.7f,
+                       at.y - dir.y * s * 0.7f - side.y * s * 0.7f};
         const ImU32 a = static_cast<ImU32>(255 * colour.a);
         dl->AddTriangleFilled(tip, r, l, IM_COL32(255, 255, 255, a));
         dl->AddTriangle(tip, r, l, IM_COL32(20, 60, 160, a), 2.0f * scale);
     }
     dl->PopClipRect();
-    dl->AddRect(min, max, IM_COL32(255, 255, 255, static_cast<int>(120 * colour.a)), rounding, 0, 2.0f * scale);
+    dl->AddRect(min, max, IM_COL32(255, 255, 255, static_cast<int>(120 * colour.a)), rounding, 0,
+                2.0f * scale);
 }
 
 void WidgetPainter::DrawText(ImDrawList* dl, const Text& text, Color colour, float scale, Rect w) {
@@ -462,7 +487,8 @@ void WidgetPainter::DrawWorldCanvas(ImDrawList* dl, Canvas& canvas) {
     for (GameObject* o : canvas.ObjectsInDrawOrder()) {
         auto* rt = o->GetComponent<RectTransform>();
         if (!rt) continue;
-        const auto corners = rt->GetScreenCorners(screen);  // lower-left, upper-left, upper-right, lower-right
+        const auto corners =
+            rt->GetScreenCorners(screen);  // lower-left, upper-left, upper-right, lower-right
         ImVec2 q[4];
         bool visible = true;
         for (int i = 0; i < 4; ++i) {
@@ -484,9 +510,11 @@ void WidgetPainter::DrawWorldCanvas(ImDrawList* dl, Canvas& canvas) {
                 continue;
             }
             if (tex)
-                dl->AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex)), q[1], q[2], q[3], q[0],
-                                 {0, 1}, {1, 1}, {1, 0}, {0, 0}, IM_COL32(255, 255, 255, (c >> IM_COL32_A_SHIFT) & 0xFF));
-            else dl->AddQuadFilled(q[1], q[2], q[3], q[0], c);
+                dl->AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex)), q[1], q[2],
+                                 q[3], q[0], {0, 1}, {1, 1}, {1, 0}, {0, 0},
+                                 IM_COL32(255, 255, 255, (c >> IM_COL32_A_SHIFT) & 0xFF));
+            else
+                dl->AddQuadFilled(q[1], q[2], q[3], q[0], c);
             ++stats_.graphics;
         }
     }
@@ -505,7 +533,8 @@ void WidgetPainter::DrawGuiCommands(ImDrawList* dl) {
             for (const std::string& line : lines) {
                 const float lw = font->CalcTextSizeA(kSize, 1e9f, 0.0f, line.c_str()).x;
                 const float x = centred ? min.x + (cmd.rect.width - lw) * 0.5f : min.x + 4.0f;
-                dl->AddText(font, kSize, {std::round(x), std::round(y)}, IM_COL32(255, 255, 255, 240), line.c_str());
+                dl->AddText(font, kSize, {std::round(x), std::round(y)}, IM_COL32(255, 255, 255, 240),
+                            line.c_str());
                 y += lineHeight;
             }
         };
@@ -515,7 +544,9 @@ void WidgetPainter::DrawGuiCommands(ImDrawList* dl) {
                 dl->AddRect(min, max, IM_COL32(255, 255, 255, 60), 6.0f, 0, 1.0f);
                 drawLines(min.y + 3.0f, true);
                 break;
-            case GUI::Command::Kind::Label: drawLines(min.y, false); break;
+            case GUI::Command::Kind::Label:
+                drawLines(min.y, false);
+                break;
             case GUI::Command::Kind::Button: {
                 SpriteArt::Draw(dl, "button", min, max, IM_COL32(82, 88, 98, 235), 1.0f);
                 const float total = lineHeight * static_cast<float>(lines.size());
@@ -548,7 +579,9 @@ void WidgetPainter::DrawOverlay(ImDrawList* dl, const std::vector<std::string>& 
         cells.push_back(l.substr(start));
         cells.resize(3);
         for (int i = 0; i < 3; ++i)
-            widths[i] = std::max(widths[i], font->CalcTextSizeA(size, 1e9f, 0.0f, cells[static_cast<std::size_t>(i)].c_str()).x);
+            widths[i] =
+                std::max(widths[i],
+                         font->CalcTextSizeA(size, 1e9f, 0.0f, cells[static_cast<std::size_t>(i)].c_str()).x);
         rows.push_back(std::move(cells));
     }
     const float gap = 28.0f * scale, pad = 24.0f * scale;
@@ -561,11 +594,13 @@ void WidgetPainter::DrawOverlay(ImDrawList* dl, const std::vector<std::string>& 
     dl->AddText(font, size * 1.25f, {min.x + pad, min.y + pad * 0.7f}, IM_COL32(250, 200, 40, 255),
                 "Controls  (F1 to close)");
     float y = min.y + pad + title;
-    const ImU32 colours[] = {IM_COL32(250, 200, 40, 255), IM_COL32(150, 200, 255, 255), IM_COL32(255, 255, 255, 240)};
+    const ImU32 colours[] = {IM_COL32(250, 200, 40, 255), IM_COL32(150, 200, 255, 255),
+                             IM_COL32(255, 255, 255, 240)};
     for (const auto& row : rows) {
         float x = min.x + pad;
         for (int i = 0; i < 3; ++i) {
-            dl->AddText(font, size, {std::round(x), std::round(y)}, colours[i], row[static_cast<std::size_t>(i)].c_str());
+            dl->AddText(font, size, {std::round(x), std::round(y)}, colours[i],
+                        row[static_cast<std::size_t>(i)].c_str());
             x += widths[i] + gap;
         }
         y += lineHeight;

@@ -19,8 +19,12 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string* error) {
     return w;
 }
 
-int Window::width() const { return gl_->drawableWidth(); }
-int Window::height() const { return gl_->drawableHeight(); }
+int Window::width() const {
+    return gl_->drawableWidth();
+}
+int Window::height() const {
+    return gl_->drawableHeight();
+}
 
 float Window::pixelsPerPointX() const {
     int w = 0, h = 0;

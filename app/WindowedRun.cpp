@@ -20,7 +20,8 @@
 
 namespace game {
 
-int WindowedRun::Run(const CommandLine& c, const FrontEndOptions& window, std::ostream& out, std::ostream& err) {
+int WindowedRun::Run(const CommandLine& c, const FrontEndOptions& window, std::ostream& out,
+                     std::ostream& err) {
     std::shared_ptr<GameContent> content;
     Script script;
     try {

@@ -12,7 +12,8 @@ namespace game {
 class WindowedRun {
 public:
     // Returns the exit code (0 done, 1 content, window, script, screenshot or report error).
-    static int Run(const CommandLine& line, const FrontEndOptions& window, std::ostream& out, std::ostream& err);
+    static int Run(const CommandLine& line, const FrontEndOptions& window, std::ostream& out,
+                   std::ostream& err);
 };
 
 }  // namespace game

@@ -57,13 +57,15 @@ void BM_GameplayFrame(benchmark::State& state) {
     gm->vehicle_controller->VelocityInput(1);
     platform::Engine::RunSeconds(2.0f);
     for (auto _ : state) platform::Engine::Tick(1.0f / 60.0f);
-    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMicrosecond);
 
 // The scripted run of the headless program at --speed max: engine on, accelerator held, 60 s of driving.
 void BM_ScriptedRunMaxSpeed(benchmark::State& state) {
-    const game::Script script = game::Script::Parse("tap Engine\npress Accelerator\nwait 30\nrelease Accelerator\nwait 30\n");
+    const game::Script script =
+        game::Script::Parse("tap Engine\npress Accelerator\nwait 30\nrelease Accelerator\nwait 30\n");
     double simulated = 0.0, wall = 0.0;
     for (auto _ : state) {
         state.PauseTiming();

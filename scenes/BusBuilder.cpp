@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "missions/ParkingHandling.h"
+#include "missions/PassengerTrigger.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -20,8 +22,6 @@
 #include "platform/vehicle/VehicleBuilder.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleInput.h"
-#include "missions/ParkingHandling.h"
-#include "missions/PassengerTrigger.h"
 #include "scenes/SceneKit.h"
 #include "traffic/CivilianCollision.h"
 #include "traffic/TrafficRules.h"
@@ -44,9 +44,11 @@ constexpr Color kGlass{0.25f, 0.35f, 0.45f, 1.0f};
 constexpr Color kTyre{0.08f, 0.08f, 0.09f, 1.0f};
 constexpr Color kSkin{0.93f, 0.76f, 0.60f, 1.0f};
 constexpr Color kCabin{0.35f, 0.33f, 0.32f, 1.0f};
-constexpr Color kClothes[] = {{0.75f, 0.25f, 0.30f, 1.0f}, {0.25f, 0.45f, 0.75f, 1.0f}, {0.30f, 0.60f, 0.35f, 1.0f},
-                              {0.85f, 0.65f, 0.20f, 1.0f}, {0.55f, 0.35f, 0.65f, 1.0f}};
-
+constexpr Color kClothes[] = {{0.75f, 0.25f, 0.30f, 1.0f},
+                              {0.25f, 0.45f, 0.75f, 1.0f},
+                              {0.30f, 0.60f, 0.35f, 1.0f},
+                              {0.85f, 0.65f, 0.20f, 1.0f},
+                              {0.55f, 0.35f, 0.65f, 1.0f}};
 
 GameObject* Child(const std::string& name, Transform* parent, Vector3 local = {}) {
     GameObject* g = GameObject::Create(name, parent);
@@ -55,8 +57,9 @@ GameObject* Child(const std::string& name, Transform* parent, Vector3 local = {}
 }
 
 // A lamp mesh with light sources under it, every source off.
-GameObject* Lamp(const std::string& name, Transform* parent, Vector3 local, Vector3 size, const MaterialPtr& off,
-                 std::vector<std::pair<std::string, Vector3>> sources, Light::Type type) {
+GameObject* Lamp(const std::string& name, Transform* parent, Vector3 local, Vector3 size,
+                 const MaterialPtr& off, std::vector<std::pair<std::string, Vector3>> sources,
+                 Light::Type type) {
     GameObject* g = SceneKit::Visual(name, parent, local, Mesh::Box(size), off);
     for (auto& [n, at] : sources) {
         GameObject* s = Child(n, &g->transform(), at);
@@ -99,8 +102,8 @@ BusBuilder::LampMaterials BusBuilder::LampMaterials::Make() {
     return m;
 }
 
-GameObject* BusBuilder::Walker(const std::string& name, Transform* parent, Vector3 localPosition, Color colour,
-                               float speed) {
+GameObject* BusBuilder::Walker(const std::string& name, Transform* parent, Vector3 localPosition,
+                               Color colour, float speed) {
     GameObject* w = Child(name, parent, localPosition);
     w->setTag("Passenger");
     w->setLayer(Layers::NameToLayer("Passenger"));
@@ -119,13 +122,15 @@ GameObject* BusBuilder::Walker(const std::string& name, Transform* parent, Vecto
     agent->height = 1.7f;
     agent->stoppingDistance = 0.2f;
     w->AddComponent<WalkingCharacter>();
-    SceneKit::Visual("Figure", &w->transform(), {0, 0.85f, 0}, Mesh::Capsule(0.28f, 1.7f, 10), SceneKit::Paint(colour));
-    SceneKit::Visual("Head", &w->transform(), {0, 1.55f, 0}, Mesh::Sphere(0.16f, 10, 6), SceneKit::Paint(kSkin));
+    SceneKit::Visual("Figure", &w->transform(), {0, 0.85f, 0}, Mesh::Capsule(0.28f, 1.7f, 10),
+                     SceneKit::Paint(colour));
+    SceneKit::Visual("Head", &w->transform(), {0, 1.55f, 0}, Mesh::Sphere(0.16f, 10, 6),
+                     SceneKit::Paint(kSkin));
     return w;
 }
 
-GameObject* BusBuilder::Build(const VehicleFigures::Vehicle& v, int number, const Options& o, Transform* parent,
-                              Vector3 position, Quaternion rotation) {
+GameObject* BusBuilder::Build(const VehicleFigures::Vehicle& v, int number, const Options& o,
+                              Transform* parent, Vector3 position, Quaternion rotation) {
     ActivationHold hold;
     const VehicleSpec& s = v.spec;
     GameObject* bus = VehicleBuilder::Build(s, position, rotation, parent);
@@ -158,8 +163,9 @@ GameObject* BusBuilder::Build(const VehicleFigures::Vehicle& v, int number, cons
     volume->setSize({s.width + 0.2f, s.height, s.length + 0.2f});
     volume->setCenter({0, bodyY, 0});
     body->AddComponent<CivilianCollision>();
-    GameObject* driver = SceneKit::Visual("Driver", &body->transform(), {-halfW + 0.7f, floorY + 0.9f, halfL - 1.6f},
-                                          Mesh::Capsule(0.28f, 1.2f, 10), SceneKit::Paint(kClothes[1]));
+    GameObject* driver =
+        SceneKit::Visual("Driver", &body->transform(), {-halfW + 0.7f, floorY + 0.9f, halfL - 1.6f},
+                         Mesh::Capsule(0.28f, 1.2f, 10), SceneKit::Paint(kClothes[1]));
     (void)driver;
     SceneKit::Visual("Shell", &body->transform(), {0, bodyY, 0}, Mesh::Box({s.width, s.height, s.length}),
                      SceneKit::Paint(o.colour));
@@ -199,24 +205,25 @@ GameObject* BusBuilder::Build(const VehicleFigures::Vehicle& v, int number, cons
     const float lampY = s.groundClearance + 0.5f;
     Lamp("BrakeLights", lt, {0, lampY, -halfL - 0.03f}, {s.width - 0.3f, 0.2f, 0.05f}, o.lamps.brake[0],
          {{"Brake L", {-halfW + 0.3f, 0, 0}}, {"Brake R", {halfW - 0.3f, 0, 0}}}, Light::Type::Point);
-    GameObject* head = Lamp("HeadLights", lt, {0, lampY, halfL + 0.03f}, {s.width - 0.3f, 0.2f, 0.05f}, o.lamps.head[0],
-                            {{"Beam 0", {-halfW + 0.35f, 0, 0.1f}}, {"Beam 1", {halfW - 0.35f, 0, 0.1f}}},
-                            Light::Type::Spot);
+    GameObject* head = Lamp(
+        "HeadLights", lt, {0, lampY, halfL + 0.03f}, {s.width - 0.3f, 0.2f, 0.05f}, o.lamps.head[0],
+        {{"Beam 0", {-halfW + 0.35f, 0, 0.1f}}, {"Beam 1", {halfW - 0.35f, 0, 0.1f}}}, Light::Type::Spot);
     for (Transform* beam : head->transform().children()) beam->setLocalEulerAngles({8, 0, 0});
     const MaterialPtr amber = o.lamps.indicator[0];
     Lamp("LeftIndicator", lt, {-halfW - 0.02f, lampY + 0.3f, halfL - 0.3f}, {0.05f, 0.15f, 0.3f}, amber,
          {{"Lamp", {}}}, Light::Type::Point);
     Lamp("RightIndicator", lt, {halfW + 0.02f, lampY + 0.3f, halfL - 0.3f}, {0.05f, 0.15f, 0.3f}, amber,
          {{"Lamp", {}}}, Light::Type::Point);
-    Lamp("ReverseLights", lt, {0, lampY + 0.25f, -halfL - 0.03f}, {s.width - 0.9f, 0.12f, 0.05f}, o.lamps.reverse[0],
-         {{"Reverse L", {-0.6f, 0, 0}}, {"Reverse R", {0.6f, 0, 0}}}, Light::Type::Point);
+    Lamp("ReverseLights", lt, {0, lampY + 0.25f, -halfL - 0.03f}, {s.width - 0.9f, 0.12f, 0.05f},
+         o.lamps.reverse[0], {{"Reverse L", {-0.6f, 0, 0}}, {"Reverse R", {0.6f, 0, 0}}}, Light::Type::Point);
 
     // Doors on the kerb side: the front leaves slide back to open.
     GameObject* door = Child("Door", t, {halfW + 0.02f, bodyY - 0.2f, halfL - 1.8f});
     for (int k = 0; k < 2; ++k) {
         const Vector3 shut{0, 0, k == 0 ? 0.5f : -0.5f}, open{0.1f, 0, k == 0 ? 1.3f : -1.3f};
-        GameObject* leaf = SceneKit::Visual("Door " + std::to_string(k), &door->transform(), shut,
-                                            Mesh::Box({0.04f, s.height * 0.75f, 0.95f}), SceneKit::Paint(kGlass));
+        GameObject* leaf =
+            SceneKit::Visual("Door " + std::to_string(k), &door->transform(), shut,
+                             Mesh::Box({0.04f, s.height * 0.75f, 0.95f}), SceneKit::Paint(kGlass));
         auto* anim = leaf->AddComponent<Animation>();
         anim->playAutomatically = false;
         anim->AddClip(Slide("DoorOpen", shut, open, 0.8f));
@@ -225,12 +232,14 @@ GameObject* BusBuilder::Build(const VehicleFigures::Vehicle& v, int number, cons
 
     // Sensors: the boarding volume by the door, and the bay sensors at the two ends.
     GameObject* trigger = Child("Trigger", t);
-    SceneKit::TriggerBox("Pick", &trigger->transform(), {halfW + 0.6f, 1.0f, halfL - 1.8f}, {1.4f, 2.0f, 2.0f},
-                         playerLayer)
+    SceneKit::TriggerBox("Pick", &trigger->transform(), {halfW + 0.6f, 1.0f, halfL - 1.8f},
+                         {1.4f, 2.0f, 2.0f}, playerLayer)
         ->AddComponent<PassengerTrigger>();
-    SceneKit::TriggerBox("FrontTrigger", &trigger->transform(), {0, 1.0f, halfL - 0.5f}, {1.2f, 1.2f, 1.0f}, playerLayer)
+    SceneKit::TriggerBox("FrontTrigger", &trigger->transform(), {0, 1.0f, halfL - 0.5f}, {1.2f, 1.2f, 1.0f},
+                         playerLayer)
         ->AddComponent<ParkingHandling>();
-    SceneKit::TriggerBox("BackTrigger", &trigger->transform(), {0, 1.0f, -halfL + 0.5f}, {1.2f, 1.2f, 1.0f}, playerLayer)
+    SceneKit::TriggerBox("BackTrigger", &trigger->transform(), {0, 1.0f, -halfL + 0.5f}, {1.2f, 1.2f, 1.0f},
+                         playerLayer)
         ->AddComponent<ParkingHandling>();
     // A thin volume just into the road surface: the turn rule judges turns only on a road.
     auto* indicators = SceneKit::TriggerBox("RoadSensor", t, {0, 0.05f, 0}, {1.0f, 0.3f, 2.0f}, playerLayer)
@@ -252,23 +261,23 @@ GameObject* BusBuilder::Build(const VehicleFigures::Vehicle& v, int number, cons
                          SceneKit::Paint(kClothes[(k + 2) % 5]))
             ->SetActive(false);
     }
-    SceneKit::Visual("FixedPassenger", t, {halfW - 0.55f, floorY + 0.7f, halfL - 2.4f}, Mesh::Capsule(0.25f, 1.0f, 8),
-                     SceneKit::Paint(kClothes[4]))
+    SceneKit::Visual("FixedPassenger", t, {halfW - 0.55f, floorY + 0.7f, halfL - 2.4f},
+                     Mesh::Capsule(0.25f, 1.0f, 8), SceneKit::Paint(kClothes[4]))
         ->SetActive(false);
     Child("BusStopCamTransform", t, {halfW + 3.0f, 1.5f, halfL * 0.3f});
 
-    // Camera views, in view order: chase, orbit, cabin.
+    // Camera views, in view order: chase, high, cabin.
     GameObject* views = Child("CameraView", t);
     auto* chase = Child("Chase", &views->transform(), {0, 1.5f, 0})->AddComponent<MyBusViewConfig>();
     chase->mode = 1;
     chase->distance = 11.0f * s.length / 12.0f;
     chase->height = 5.0f;
-    auto* orbit = Child("Orbit", &views->transform(), {0, 1.5f, 0})->AddComponent<MyBusViewConfig>();
-    orbit->mode = 2;
-    orbit->distance = 14.0f * s.length / 12.0f;
-    orbit->height = 7.0f;
-    orbit->minDistance = 0.6f * s.length + 2.0f;
-    orbit->maxDistance = 1.4f * s.length + 4.0f;
+    auto* high = Child("High", &views->transform(), {0, 1.5f, 0})->AddComponent<MyBusViewConfig>();
+    high->mode = 1;
+    high->distance = 16.0f * s.length / 12.0f;
+    high->height = 11.0f;
+    high->minDistance = 0.6f * s.length + 2.0f;
+    high->maxDistance = 1.4f * s.length + 4.0f;
     GameObject* cabinView = Child("Cabin", &views->transform(), {-halfW + 0.7f, floorY + 1.6f, halfL - 1.4f});
     cabinView->AddComponent<MyBusViewConfig>()->usesSteeringWheel = true;
     GameObject* cabinCam = Child("CabinCamera", &cabinView->transform());
@@ -277,12 +286,12 @@ GameObject* BusBuilder::Build(const VehicleFigures::Vehicle& v, int number, cons
 
     // The cabin: dashboard with its needles and lamps, and the display the minimap moves onto.
     GameObject* inside = Child("InsideView", t);
-    SceneKit::Visual("Cabin", &inside->transform(), {0, floorY + 0.3f, halfL - 1.0f}, Mesh::Box({s.width - 0.2f, 0.6f, 1.2f}),
-                     SceneKit::Paint(kCabin));
+    SceneKit::Visual("Cabin", &inside->transform(), {0, floorY + 0.3f, halfL - 1.0f},
+                     Mesh::Box({s.width - 0.2f, 0.6f, 1.2f}), SceneKit::Paint(kCabin));
     GameObject* dash = Child("Dashboard", &inside->transform(), {-halfW + 0.7f, floorY + 1.1f, halfL - 0.7f});
     auto* config = dash->AddComponent<DashboardConfig>();
-    config->rpmNeedle = SceneKit::Visual("RpmNeedle", &dash->transform(), {-0.15f, 0, 0}, Mesh::Box({0.01f, 0.08f, 0.01f}),
-                                         SceneKit::Paint(Color::red()));
+    config->rpmNeedle = SceneKit::Visual("RpmNeedle", &dash->transform(), {-0.15f, 0, 0},
+                                         Mesh::Box({0.01f, 0.08f, 0.01f}), SceneKit::Paint(Color::red()));
     config->speedNeedle = SceneKit::Visual("SpeedNeedle", &dash->transform(), {0.15f, 0, 0},
                                            Mesh::Box({0.01f, 0.08f, 0.01f}), SceneKit::Paint(Color::red()));
     config->leftIndicator = SceneKit::Visual("LeftLamp", &dash->transform(), {-0.3f, 0.08f, 0},
@@ -301,8 +310,10 @@ GameObject* BusBuilder::Build(const VehicleFigures::Vehicle& v, int number, cons
 
     // Sound sources: 0 the engine loop, 1 to 6 effects, 7 the gear shift.
     GameObject* audio = Child("Audio", t);
-    const char* names[] = {"Engine", "Effect 1", "Effect 2", "Effect 3", "Effect 4", "Effect 5", "Effect 6", "GearShift"};
-    for (const char* name : names) Child(name, &audio->transform())->AddComponent<AudioSource>()->setPlayOnAwake(false);
+    const char* names[] = {"Engine",   "Effect 1", "Effect 2", "Effect 3",
+                           "Effect 4", "Effect 5", "Effect 6", "GearShift"};
+    for (const char* name : names)
+        Child(name, &audio->transform())->AddComponent<AudioSource>()->setPlayOnAwake(false);
 
     bus->SetActive(false);
     return bus;

@@ -6,7 +6,7 @@
 //   lights; every lamp starts off), "Door" (two leaves with "DoorOpen" and "DoorClose"), "Trigger" (the
 //   boarding volume "Pick" and the bay sensors "FrontTrigger" and "BackTrigger", two levels below the
 //   root), "DropPassenger" (inactive "Drop" walkers), "Passenger" (inactive seated figures),
-//   "FixedPassenger", "BusStopCamTransform", "CameraView" (chase, orbit and cabin views), "InsideView"
+//   "FixedPassenger", "BusStopCamTransform", "CameraView" (chase, high and cabin views), "InsideView"
 //   (the cabin with its dashboard and the cabin display), "Audio" (eight sources: 0 engine, 1-6 effects,
 //   7 gear shift), "RoadSensor" (the turn indicators and the turn rule, tracking the road under the bus),
 //   and the wheel objects of the vehicle builder. The bus judges stop lines and pedestrian hits itself.
@@ -38,9 +38,9 @@ public:
     };
 
     // The bus, inactive, under parent at a placement; the vehicle number names it ("Bus 0").
-    static platform::GameObject* Build(const VehicleFigures::Vehicle& vehicle, int number, const Options& options,
-                                       platform::Transform* parent, platform::Vector3 position = {},
-                                       platform::Quaternion rotation = {});
+    static platform::GameObject* Build(const VehicleFigures::Vehicle& vehicle, int number,
+                                       const Options& options, platform::Transform* parent,
+                                       platform::Vector3 position = {}, platform::Quaternion rotation = {});
     // A walker the navigation mesh carries: tag and layer "Passenger", kinematic body, capsule, agent and
     // walking controller.
     static platform::GameObject* Walker(const std::string& name, platform::Transform* parent,

@@ -33,8 +33,9 @@ constexpr Color kTrunk{0.45f, 0.32f, 0.20f, 1.0f};
 constexpr Color kCrown{0.24f, 0.52f, 0.24f, 1.0f};
 constexpr Color kPole{0.20f, 0.20f, 0.22f, 1.0f};
 // A warm daylight palette for the buildings.
-constexpr Color kFacades[] = {{0.90f, 0.78f, 0.62f, 1.0f}, {0.84f, 0.56f, 0.45f, 1.0f}, {0.95f, 0.90f, 0.80f, 1.0f},
-                              {0.70f, 0.74f, 0.80f, 1.0f}, {0.88f, 0.70f, 0.40f, 1.0f}, {0.62f, 0.50f, 0.44f, 1.0f}};
+constexpr Color kFacades[] = {{0.90f, 0.78f, 0.62f, 1.0f}, {0.84f, 0.56f, 0.45f, 1.0f},
+                              {0.95f, 0.90f, 0.80f, 1.0f}, {0.70f, 0.74f, 0.80f, 1.0f},
+                              {0.88f, 0.70f, 0.40f, 1.0f}, {0.62f, 0.50f, 0.44f, 1.0f}};
 
 struct Rect2 {
     float x0, z0, x1, z1;
@@ -77,7 +78,8 @@ private:
         return g;
     }
     void CentreLine(Transform* parent, Vector3 centre, Vector3 size) {
-        SceneKit::Visual("CentreLine", parent, centre - parent->position(), Mesh::Box(size), SceneKit::Paint(kLine));
+        SceneKit::Visual("CentreLine", parent, centre - parent->position(), Mesh::Box(size),
+                         SceneKit::Paint(kLine));
     }
 
     void Ground() {
@@ -91,7 +93,8 @@ private:
         int k = 0;
         // A hair below the streets so wheel rays meet the street first where they touch.
         for (const Rect2& r : pieces)
-            SceneKit::Slab("Ground " + std::to_string(k++), g, r.x0, r.z0, r.x1, r.z1, -0.02f, 1.0f, ground_, kGround);
+            SceneKit::Slab("Ground " + std::to_string(k++), g, r.x0, r.z0, r.x1, r.z1, -0.02f, 1.0f, ground_,
+                           kGround);
     }
 
     void Streets() {
@@ -99,7 +102,8 @@ private:
         for (int i = 0; i <= c_.blocksX; ++i)
             for (int j = 0; j <= c_.blocksZ; ++j) {
                 const float x = c_.StreetX(i), z = c_.StreetZ(j);
-                RoadSlab("Junction " + std::to_string(i) + "," + std::to_string(j), {x - half_, z - half_, x + half_, z + half_});
+                RoadSlab("Junction " + std::to_string(i) + "," + std::to_string(j),
+                         {x - half_, z - half_, x + half_, z + half_});
                 NavBox({x - half_, z - half_, x + half_, z + half_}, 0.0f, 0.5f, CityBuilder::kJunctionArea);
             }
         // North-south stretches (lanes: east half northbound, west half southbound).
@@ -108,7 +112,8 @@ private:
                 if (!c_.HasNorthSouthStretch(i, j)) continue;
                 const float x = c_.StreetX(i), z0 = c_.StreetZ(j) + half_, z1 = c_.StreetZ(j + 1) - half_;
                 const bool bridge = c_.IsRiverRow(j);
-                const std::string name = (bridge ? "Bridge " : "Street NS ") + std::to_string(i) + "." + std::to_string(j);
+                const std::string name =
+                    (bridge ? "Bridge " : "Street NS ") + std::to_string(i) + "." + std::to_string(j);
                 GameObject* s = RoadSlab(name, {x - half_, z0, x + half_, z1}, bridge ? 0.8f : 0.5f);
                 CentreLine(&s->transform(), {x, 0.006f, (z0 + z1) * 0.5f}, {0.3f, 0.01f, z1 - z0});
                 NavBox({x, z0, x + half_, z1}, 0.0f, 0.5f, CityBuilder::kNorthArea);
@@ -118,17 +123,19 @@ private:
                 if (bridge)
                     for (float side : {-1.0f, 1.0f}) {
                         const float rx = x + side * (half_ + 0.15f);
-                        SceneKit::Solid("Railing", &s->transform(), {rx, 0.55f, (z0 + z1) * 0.5f}, {0.3f, 1.1f, z1 - z0},
-                                        obstacle_, kRailing)
+                        SceneKit::Solid("Railing", &s->transform(), {rx, 0.55f, (z0 + z1) * 0.5f},
+                                        {0.3f, 1.1f, z1 - z0}, obstacle_, kRailing)
                             ->AddComponent<CollisionDetection>();
-                        Nav(NavMeshBuildSource::Box({rx, 0.55f, (z0 + z1) * 0.5f}, {0.3f, 1.1f, z1 - z0}, NavMesh::NotWalkable));
+                        Nav(NavMeshBuildSource::Box({rx, 0.55f, (z0 + z1) * 0.5f}, {0.3f, 1.1f, z1 - z0},
+                                                    NavMesh::NotWalkable));
                     }
             }
         // East-west stretches (lanes: south half eastbound, north half westbound).
         for (int j = 0; j <= c_.blocksZ; ++j)
             for (int i = 0; i < c_.blocksX; ++i) {
                 const float z = c_.StreetZ(j), x0 = c_.StreetX(i) + half_, x1 = c_.StreetX(i + 1) - half_;
-                GameObject* s = RoadSlab("Street EW " + std::to_string(j) + "." + std::to_string(i), {x0, z - half_, x1, z + half_});
+                GameObject* s = RoadSlab("Street EW " + std::to_string(j) + "." + std::to_string(i),
+                                         {x0, z - half_, x1, z + half_});
                 CentreLine(&s->transform(), {(x0 + x1) * 0.5f, 0.006f, z}, {x1 - x0, 0.01f, 0.3f});
                 NavBox({x0, z - half_, x1, z}, 0.0f, 0.5f, CityBuilder::kEastArea);
                 NavBox({x0, z, x1, z + half_}, 0.0f, 0.5f, CityBuilder::kWestArea);
@@ -142,42 +149,52 @@ private:
         // Painted stripes for the eye.
         const bool alongX = size.x > size.z;
         const float span = alongX ? size.x : size.z;
-        GameObject* stripes = GameObject::Create("Crossing", streets_);
-        stripes->transform().setPosition({centre.x, 0.005f, centre.z});
+        std::vector<std::pair<Vector3, Vector3>> marks;
         for (float t = -span * 0.5f + 1.0f; t < span * 0.5f - 0.5f; t += 1.6f) {
             const Vector3 at = alongX ? Vector3{t, 0.0f, 0.0f} : Vector3{0.0f, 0.0f, t};
-            const Vector3 size3 = alongX ? Vector3{0.7f, 0.01f, size.z - 0.6f} : Vector3{size.x - 0.6f, 0.01f, 0.7f};
-            SceneKit::Visual("Stripe", &stripes->transform(), at, Mesh::Box(size3), SceneKit::Paint(Color::white()));
+            const Vector3 size3 =
+                alongX ? Vector3{0.7f, 0.01f, size.z - 0.6f} : Vector3{size.x - 0.6f, 0.01f, 0.7f};
+            marks.emplace_back(at, size3);
         }
+        SceneKit::Visual("Crossing", streets_, {centre.x, 0.005f, centre.z}, SceneKit::Boxes(marks),
+                         SceneKit::Paint(Color::white()));
     }
 
     // Pieces of r left when cut is taken out.
     static std::vector<Rect2> Minus(Rect2 r, Rect2 cut) {
-        cut = {std::max(cut.x0, r.x0), std::max(cut.z0, r.z0), std::min(cut.x1, r.x1), std::min(cut.z1, r.z1)};
-        std::vector<Rect2> out = {{r.x0, r.z0, r.x1, cut.z0}, {r.x0, cut.z1, r.x1, r.z1}, {r.x0, cut.z0, cut.x0, cut.z1},
+        cut = {std::max(cut.x0, r.x0), std::max(cut.z0, r.z0), std::min(cut.x1, r.x1),
+               std::min(cut.z1, r.z1)};
+        std::vector<Rect2> out = {{r.x0, r.z0, r.x1, cut.z0},
+                                  {r.x0, cut.z1, r.x1, r.z1},
+                                  {r.x0, cut.z0, cut.x0, cut.z1},
                                   {cut.x1, cut.z0, r.x1, cut.z1}};
-        out.erase(std::remove_if(out.begin(), out.end(), [](const Rect2& p) { return p.empty(); }), out.end());
+        out.erase(std::remove_if(out.begin(), out.end(), [](const Rect2& p) { return p.empty(); }),
+                  out.end());
         return out;
     }
 
     void Building(Transform* parent, const std::string& name, Vector3 centre, Vector3 size, Color colour) {
-        GameObject* b = SceneKit::Solid(name, parent, {centre.x, c_.kerbHeight + size.y * 0.5f, centre.z}, size, obstacle_,
-                                        colour);
+        GameObject* b = SceneKit::Solid(name, parent, {centre.x, c_.kerbHeight + size.y * 0.5f, centre.z},
+                                        size, obstacle_, colour);
         b->AddComponent<CollisionDetection>();
         out_.buildings.push_back(b);
-        Nav(NavMeshBuildSource::Box({centre.x, c_.kerbHeight + size.y * 0.5f, centre.z}, size, NavMesh::NotWalkable));
+        Nav(NavMeshBuildSource::Box({centre.x, c_.kerbHeight + size.y * 0.5f, centre.z}, size,
+                                    NavMesh::NotWalkable));
     }
 
     void Tree(Transform* parent, Vector3 at) {
         GameObject* t = GameObject::Create("Tree", parent);
         t->transform().setPosition({at.x, c_.kerbHeight, at.z});
-        SceneKit::Visual("Trunk", &t->transform(), {0, 1.5f, 0}, Mesh::Cylinder(0.3f, 3.0f, 10), SceneKit::Paint(kTrunk));
-        SceneKit::Visual("Crown", &t->transform(), {0, 4.2f, 0}, Mesh::Sphere(2.3f, 12, 8), SceneKit::Paint(kCrown));
+        SceneKit::Visual("Trunk", &t->transform(), {0, 1.5f, 0}, Mesh::Cylinder(0.3f, 3.0f, 10),
+                         SceneKit::Paint(kTrunk));
+        SceneKit::Visual("Crown", &t->transform(), {0, 4.2f, 0}, Mesh::Sphere(2.3f, 12, 8),
+                         SceneKit::Paint(kCrown));
         auto* trunk = t->AddComponent<BoxCollider>();
         trunk->setSize({0.6f, 3.0f, 0.6f});
         trunk->setCenter({0, 1.5f, 0});
         t->AddComponent<CollisionDetection>();
-        Nav(NavMeshBuildSource::Box({at.x, c_.kerbHeight + 1.5f, at.z}, {0.6f, 3.0f, 0.6f}, NavMesh::NotWalkable));
+        Nav(NavMeshBuildSource::Box({at.x, c_.kerbHeight + 1.5f, at.z}, {0.6f, 3.0f, 0.6f},
+                                    NavMesh::NotWalkable));
     }
 
     void Block(int bx, int bz) {
@@ -185,12 +202,15 @@ private:
         const Vector3 corner = c_.BlockCorner(bx, bz);
         const float s = c_.blockSize;
         const Rect2 whole{corner.x, corner.z, corner.x + s, corner.z + s};
-        GameObject* block = GameObject::Create(d ? d->name : "Block " + std::to_string(bx) + "," + std::to_string(bz), blocks_);
+        GameObject* block = GameObject::Create(
+            d ? d->name : "Block " + std::to_string(bx) + "," + std::to_string(bz), blocks_);
         block->transform().setPosition(corner);
         Transform* t = &block->transform();
         const std::string kind = d ? d->kind : "houses";
         Rect2 cut{0, 0, 0, 0};
-        if (d && !d->area.empty()) cut = {corner.x + d->area.x0, corner.z + d->area.z0, corner.x + d->area.x1, corner.z + d->area.z1};
+        if (d && !d->area.empty())
+            cut = {corner.x + d->area.x0, corner.z + d->area.z0, corner.x + d->area.x1,
+                   corner.z + d->area.z1};
         // Around the lake the pavement reaches down to the lake bed, so its banks are walls.
         const float depth = kind == "lake" ? c_.kerbHeight + c_.river.bedDepth : 0.5f;
         const Color top = kind == "park" || kind == "lake" ? kGrass : kPavement;
@@ -201,20 +221,24 @@ private:
         const Vector3 mid{corner.x + s * 0.5f, 0.0f, corner.z + s * 0.5f};
         const int hue = bx * 7 + bz * 3;
         if (kind == "school") {
-            GameObject* park = SceneKit::Slab("CarPark", t, cut.x0, cut.z0, cut.x1, cut.z1, 0.0f, 0.5f, road_, kCarPark);
+            GameObject* park =
+                SceneKit::Slab("CarPark", t, cut.x0, cut.z0, cut.x1, cut.z1, 0.0f, 0.5f, road_, kCarPark);
             out_.roads.push_back(park);
             NavBox(cut, 0.0f, 0.5f, CityBuilder::kCarParkArea);
             const float free0 = cut.x1 + 4.0f, free1 = whole.x1 - 6.0f;
             if (free1 - free0 > 6.0f)
-                Building(t, "School", {(free0 + free1) * 0.5f, 0, mid.z}, {free1 - free0, 12.0f, s - 16.0f}, kFacades[0]);
+                Building(t, "School", {(free0 + free1) * 0.5f, 0, mid.z}, {free1 - free0, 12.0f, s - 16.0f},
+                         kFacades[0]);
         } else if (kind == "lake") {
-            SceneKit::Slab("LakeBed", t, cut.x0, cut.z0, cut.x1, cut.z1, -c_.river.bedDepth, 1.0f, ground_, kRiverBed);
+            SceneKit::Slab("LakeBed", t, cut.x0, cut.z0, cut.x1, cut.z1, -c_.river.bedDepth, 1.0f, ground_,
+                           kRiverBed);
             Water("Lake", t, cut);
             for (float k = 0; k < 4; ++k) Tree(t, {whole.x0 + 6.0f, 0, whole.z0 + 10.0f + k * 20.0f});
         } else if (kind == "park") {
             for (int a = 0; a < 4; ++a)
                 for (int b = 0; b < 4; ++b)
-                    if ((a + b + hue) % 3 != 0) Tree(t, {whole.x0 + 12.0f + a * 18.0f, 0, whole.z0 + 12.0f + b * 18.0f});
+                    if ((a + b + hue) % 3 != 0)
+                        Tree(t, {whole.x0 + 12.0f + a * 18.0f, 0, whole.z0 + 12.0f + b * 18.0f});
         } else if (kind == "depot") {
             Building(t, "Depot Hall", {mid.x, 0, mid.z + 10.0f}, {60.0f, 10.0f, 40.0f}, kFacades[3]);
         } else if (kind == "market") {
@@ -227,14 +251,16 @@ private:
             for (int q = 0; q < 4; ++q) {
                 const float ox = (q % 2 ? 1.0f : -1.0f) * s * 0.24f, oz = (q / 2 ? 1.0f : -1.0f) * s * 0.24f;
                 const float h = c_.buildingMinHeight + span * static_cast<float>((hue + q * 2) % 5) / 4.0f;
-                Building(t, "Building", {mid.x + ox, 0, mid.z + oz}, {s * 0.38f, h, s * 0.38f}, kFacades[(hue + q) % 6]);
+                Building(t, "Building", {mid.x + ox, 0, mid.z + oz}, {s * 0.38f, h, s * 0.38f},
+                         kFacades[(hue + q) % 6]);
             }
         }
     }
 
     void Water(const std::string& name, Transform* parent, Rect2 r) {
         const float top = -c_.river.waterDrop, bottom = -c_.river.bedDepth;
-        GameObject* w = SceneKit::Slab(name, parent, r.x0, r.z0, r.x1, r.z1, top, top - bottom, water_, kWater);
+        GameObject* w =
+            SceneKit::Slab(name, parent, r.x0, r.z0, r.x1, r.z1, top, top - bottom, water_, kWater);
         w->AddComponent<game::Water>();
         w->AddComponent<WaterDetection>();
         out_.water.push_back(w);
@@ -246,7 +272,8 @@ private:
         const float bank0 = c_.StreetZ(r) + half_, bank1 = c_.StreetZ(r + 1) - half_;
         const float pw = c_.pavementWidth;
         Transform* river = &GameObject::Create("River", root_)->transform();
-        SceneKit::Slab("RiverBed", river, e.x0, bank0 + pw, e.x1, bank1 - pw, -c_.river.bedDepth, 1.0f, ground_, kRiverBed);
+        SceneKit::Slab("RiverBed", river, e.x0, bank0 + pw, e.x1, bank1 - pw, -c_.river.bedDepth, 1.0f,
+                       ground_, kRiverBed);
         Water("RiverWater", river, {e.x0, bank0 + pw, e.x1, bank1 - pw});
         // Bank pavements, cut where the bridges leave them; their water side is a wall down to the bed.
         std::vector<float> cuts = {e.x0};
@@ -260,7 +287,8 @@ private:
         for (std::size_t k = 0; k + 1 < cuts.size(); k += 2) {
             const float x0 = cuts[k], x1 = cuts[k + 1];
             if (x1 - x0 < 0.5f) continue;
-            for (const auto& [z0, z1, edge] : {std::tuple{bank0, bank0 + pw, bank0 + pw}, std::tuple{bank1 - pw, bank1, bank1 - pw}}) {
+            for (const auto& [z0, z1, edge] :
+                 {std::tuple{bank0, bank0 + pw, bank0 + pw}, std::tuple{bank1 - pw, bank1, bank1 - pw}}) {
                 SceneKit::Slab("Bank", river, x0, z0, x1, z1, c_.kerbHeight, depth, ground_, kPavement);
                 NavBox({x0, z0, x1, z1}, c_.kerbHeight, depth, CityBuilder::kPavementArea);
                 Railings(river, x0, x1, edge);
@@ -297,11 +325,13 @@ private:
     // that halts traffic in the lane while red (3), the blocker's rest place (4) and the stop line (5).
     void Signals() {
         Transform* signals = &GameObject::Create("Signals", root_)->transform();
-        lamps_ = {SceneKit::Paint({0.15f, 0.95f, 0.35f, 1.0f}, true), SceneKit::Paint({0.08f, 0.20f, 0.10f, 1.0f}),
-                  SceneKit::Paint({1.0f, 0.15f, 0.10f, 1.0f}, true), SceneKit::Paint({0.25f, 0.06f, 0.05f, 1.0f}),
-                  SceneKit::Paint({1.0f, 0.70f, 0.10f, 1.0f}, true), SceneKit::Paint({0.25f, 0.18f, 0.05f, 1.0f})};
+        lamps_ = {
+            SceneKit::Paint({0.15f, 0.95f, 0.35f, 1.0f}, true), SceneKit::Paint({0.08f, 0.20f, 0.10f, 1.0f}),
+            SceneKit::Paint({1.0f, 0.15f, 0.10f, 1.0f}, true),  SceneKit::Paint({0.25f, 0.06f, 0.05f, 1.0f}),
+            SceneKit::Paint({1.0f, 0.70f, 0.10f, 1.0f}, true),  SceneKit::Paint({0.25f, 0.18f, 0.05f, 1.0f})};
         for (const CityMap::SignalJunction& s : c_.signals) {
-            GameObject* group = GameObject::Create("Signal " + std::to_string(s.i) + "," + std::to_string(s.j), signals);
+            GameObject* group =
+                GameObject::Create("Signal " + std::to_string(s.i) + "," + std::to_string(s.j), signals);
             group->transform().setPosition(c_.Junction(s.i, s.j));
             int made = 0;
             for (int arm = 0; arm < 4 && made < s.poles; ++arm)
@@ -314,10 +344,14 @@ private:
     // Traffic can come toward junction (i, j) from arm 0 south, 1 east, 2 north, 3 west.
     bool Approach(int i, int j, int arm) const {
         switch (arm) {
-            case 0: return j > 0 && c_.HasNorthSouthStretch(i, j - 1);
-            case 1: return i < c_.blocksX;
-            case 2: return j < c_.blocksZ && c_.HasNorthSouthStretch(i, j);
-            default: return i > 0;
+            case 0:
+                return j > 0 && c_.HasNorthSouthStretch(i, j - 1);
+            case 1:
+                return i < c_.blocksX;
+            case 2:
+                return j < c_.blocksZ && c_.HasNorthSouthStretch(i, j);
+            default:
+                return i > 0;
         }
     }
 
@@ -329,13 +363,14 @@ private:
         pole->transform().setLocalRotation(SceneKit::Heading(yaw));
         Transform* p = &pole->transform();
         const float kerb = half_ + 1.0f, line = -half_ - 1.0f;
-        GameObject* post = SceneKit::Visual("Post", p, {kerb, c_.kerbHeight + 2.0f, line - 0.5f}, Mesh::Cylinder(0.12f, 4.0f, 8),
-                                            SceneKit::Paint(kPole));
+        GameObject* post = SceneKit::Visual("Post", p, {kerb, c_.kerbHeight + 2.0f, line - 0.5f},
+                                            Mesh::Cylinder(0.12f, 4.0f, 8), SceneKit::Paint(kPole));
         post->AddComponent<BoxCollider>()->setSize({0.3f, 4.0f, 0.3f});
         post->AddComponent<CollisionDetection>();
         const char* groups[] = {"Go", "Stop", "Amber"};
         const float heights[] = {3.3f, 4.1f, 3.7f};
-        const int dark[] = {SignalsHandling::kGoDark, SignalsHandling::kStopDark, SignalsHandling::kAmberDark};
+        const int dark[] = {SignalsHandling::kGoDark, SignalsHandling::kStopDark,
+                            SignalsHandling::kAmberDark};
         for (int k = 0; k < 3; ++k) {
             GameObject* g = GameObject::Create(groups[k], p);
             SceneKit::Visual("Lamp", &g->transform(), {kerb - 0.25f, c_.kerbHeight + heights[k], line - 0.5f},
@@ -347,9 +382,9 @@ private:
         blocker->setTag("Traffic");
         GameObject* rest = GameObject::Create("Rest", p);
         rest->transform().setLocalPosition(blockerAt);
-        GameObject* stop = SceneKit::TriggerBox("StopLine " + std::to_string(s.i) + "," + std::to_string(s.j) + "," +
-                                                    std::to_string(arm),
-                                                p, {half_ * 0.5f, 1.0f, line}, {half_, 2.0f, 1.0f}, deflt);
+        GameObject* stop = SceneKit::TriggerBox(
+            "StopLine " + std::to_string(s.i) + "," + std::to_string(s.j) + "," + std::to_string(arm), p,
+            {half_ * 0.5f, 1.0f, line}, {half_, 2.0f, 1.0f}, deflt);
         SceneKit::Visual("Paint", &stop->transform(), {0, -0.994f, 0}, Mesh::Box({half_, 0.01f, 0.4f}),
                          SceneKit::Paint(Color::white()));
     }

@@ -51,7 +51,8 @@ bool CityMap::OnRoad(Vector3 p) const {
     for (const District& d : districts) {
         if (d.kind != "school" || d.area.empty()) continue;
         const Vector3 c = BlockCorner(d.blockX, d.blockZ);
-        if (p.x >= c.x + d.area.x0 && p.x <= c.x + d.area.x1 && p.z >= c.z + d.area.z0 && p.z <= c.z + d.area.z1)
+        if (p.x >= c.x + d.area.x0 && p.x <= c.x + d.area.x1 && p.z >= c.z + d.area.z0 &&
+            p.z <= c.z + d.area.z1)
             return true;
     }
     return false;
@@ -61,7 +62,8 @@ bool CityMap::OverWater(Vector3 p) const {
     if (OnRoad(p)) return false;
     const float half = streetWidth() * 0.5f;
     if (river.row >= 0) {
-        const float z0 = StreetZ(river.row) + half + pavementWidth, z1 = StreetZ(river.row + 1) - half - pavementWidth;
+        const float z0 = StreetZ(river.row) + half + pavementWidth,
+                    z1 = StreetZ(river.row + 1) - half - pavementWidth;
         if (p.z > z0 && p.z < z1) return true;
     }
     for (const District& d : districts) {
@@ -126,13 +128,15 @@ CityMap CityMap::FromJson(const JsonField& root) {
         out.kind = d["kind"].String();
         static const char* kinds[] = {"depot", "school", "park", "lake", "market", "houses"};
         if (std::none_of(std::begin(kinds), std::end(kinds), [&](const char* k) { return out.kind == k; }))
-            d["kind"].Fail("expected one of depot, school, park, lake, market, houses; found \"" + out.kind + "\"");
+            d["kind"].Fail("expected one of depot, school, park, lake, market, houses; found \"" + out.kind +
+                           "\"");
         const JsonField block = d["block"];
         const std::vector<int> b = block.Ints(2, 2, 0, 100);
         if (b[0] >= c.blocksX || b[1] >= c.blocksZ)
-            block.Fail("expected a block inside the " + std::to_string(c.blocksX) + " x " + std::to_string(c.blocksZ) +
-                       " grid");
-        if (c.IsRiverRow(b[1])) block.Fail("expected a block outside the river row " + std::to_string(c.river.row));
+            block.Fail("expected a block inside the " + std::to_string(c.blocksX) + " x " +
+                       std::to_string(c.blocksZ) + " grid");
+        if (c.IsRiverRow(b[1]))
+            block.Fail("expected a block outside the river row " + std::to_string(c.river.row));
         if (c.DistrictAt(b[0], b[1])) block.Fail("expected a block no other district uses");
         out.blockX = b[0];
         out.blockZ = b[1];

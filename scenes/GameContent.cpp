@@ -6,7 +6,9 @@
 
 namespace game {
 
-std::string GameContent::DefaultDirectory() { return CITYBUS_CONTENT_DIR; }
+std::string GameContent::DefaultDirectory() {
+    return CITYBUS_CONTENT_DIR;
+}
 
 GameContent GameContent::Load(const std::string& directory) {
     GameContent c;

@@ -18,7 +18,8 @@ struct GameContent {
 
     // The content folder of this source tree.
     static std::string DefaultDirectory();
-    // Reads the three files of a folder; throws ContentError naming the file, the field and what was expected.
+    // Reads the three files of a folder; throws ContentError naming the file, the field and what was
+    // expected.
     static GameContent Load(const std::string& directory);
 };
 

@@ -125,21 +125,24 @@ void GameplayScene::Build(const GameContent& content, const Options& options) {
     }
     GameObject* bonusRoot = GameObject::Create("BonusLevels");
     for (int i = 0; i < LevelTable::kBonusLevels; ++i)
-        bonusRoots.push_back(LevelBuilder::Bonus(levels.bonus[static_cast<std::size_t>(i)], i, &bonusRoot->transform()));
+        bonusRoots.push_back(
+            LevelBuilder::Bonus(levels.bonus[static_cast<std::size_t>(i)], i, &bonusRoot->transform()));
 
     GameObject* starts = GameObject::Create("StartPoints");
     // One list serves both modes: by career level, or ten spread over the city for free mode.
     std::vector<GameObject*> vehicleStarts, schoolStarts;
     if (DataStorage::current_mode != 0) {
         for (std::size_t i = 0; i < levels.freeStarts.size(); ++i)
-            vehicleStarts.push_back(LevelBuilder::Point("FreeStart " + std::to_string(i), levels.freeStarts[i], &starts->transform()));
+            vehicleStarts.push_back(LevelBuilder::Point("FreeStart " + std::to_string(i),
+                                                        levels.freeStarts[i], &starts->transform()));
     } else {
         for (int i = 0; i < LevelTable::kCareerLevels; ++i)
-            vehicleStarts.push_back(LevelBuilder::Point("Start " + std::to_string(i), CareerAt(content, options, i).start,
-                                                        &starts->transform()));
+            vehicleStarts.push_back(LevelBuilder::Point(
+                "Start " + std::to_string(i), CareerAt(content, options, i).start, &starts->transform()));
     }
     for (std::size_t i = 0; i < levels.bonus.size(); ++i)
-        schoolStarts.push_back(LevelBuilder::Point("SchoolStart " + std::to_string(i), levels.bonus[i].start, &starts->transform()));
+        schoolStarts.push_back(LevelBuilder::Point("SchoolStart " + std::to_string(i), levels.bonus[i].start,
+                                                   &starts->transform()));
 
     GameObject* vehicleRoot = GameObject::Create("Vehicles");
     BusBuilder::Options bus;
@@ -148,9 +151,18 @@ void GameplayScene::Build(const GameContent& content, const Options& options) {
     bus.lamps = BusBuilder::LampMaterials::Make();
     std::vector<GameObject*> vehicles;
     const auto& figures = content.vehicles.figures;
+    // Only the buses this play can bring out are built in full (the chosen one, and the school bus in a
+    // bonus level); the others keep their place in the list, so indices and sibling order hold, as empty
+    // stand-ins that cost the frame nothing.
     for (std::size_t i = 0; i < figures.vehicles.size(); ++i) {
+        const int n = static_cast<int>(i);
+        const bool used = n == DataStorage::current_vehicle ||
+                          (n == VehicleTable::kSchoolBus && DataStorage::bonus_level != -1);
         bus.colour = content.vehicles.colours[i];
-        vehicles.push_back(BusBuilder::Build(figures.vehicles[i], static_cast<int>(i), bus, &vehicleRoot->transform()));
+        GameObject* v = used ? BusBuilder::Build(figures.vehicles[i], n, bus, &vehicleRoot->transform())
+                             : GameObject::Create("Bus " + std::to_string(n), &vehicleRoot->transform());
+        v->SetActive(false);
+        vehicles.push_back(v);
     }
 
     // The outside camera.
@@ -200,8 +212,9 @@ void GameplayScene::Build(const GameContent& content, const Options& options) {
     control->speed_text = hud.speedText;
     for (std::size_t i = 0; i < vehicles.size(); ++i) {
         const Color c = content.vehicles.colours[i];
-        control->busTextures.push_back({Texture::Solid("Body " + std::to_string(i), c),
-                                        Texture::Solid("BodyNormal " + std::to_string(i), {0.5f, 0.5f, 1.0f, 1.0f})});
+        control->busTextures.push_back(
+            {Texture::Solid("Body " + std::to_string(i), c),
+             Texture::Solid("BodyNormal " + std::to_string(i), {0.5f, 0.5f, 1.0f, 1.0f})});
     }
     wheel->UI_Element = hud.steeringWheel;
     blinking->blinking_buttons = Refs(hud.indicatorButtons);
@@ -218,8 +231,10 @@ void GameplayScene::Build(const GameContent& content, const Options& options) {
     }
     clock->timer = hud.timer;
     // The clock shows the level's limit until the engine starts it.
-    if (TimeSystem::CountsDown() && DataStorage::current_level >= 0 && DataStorage::current_level < LevelTable::kCareerLevels) {
-        const int limit = static_cast<int>(clock->required_time[static_cast<std::size_t>(DataStorage::current_level)]);
+    if (TimeSystem::CountsDown() && DataStorage::current_level >= 0 &&
+        DataStorage::current_level < LevelTable::kCareerLevels) {
+        const int limit =
+            static_cast<int>(clock->required_time[static_cast<std::size_t>(DataStorage::current_level)]);
         const std::string mm = std::to_string(limit / 60), ss = std::to_string(limit % 60);
         hud.timer->text = (mm.size() < 2 ? "0" + mm : mm) + ":" + (ss.size() < 2 ? "0" + ss : ss);
     }
@@ -227,7 +242,8 @@ void GameplayScene::Build(const GameContent& content, const Options& options) {
     hud.speedNeedle->AddComponent<SpeedNeedle>();
     hud.gearText->gameObject()->AddComponent<RpmText>()->fillBar = hud.rpmBar;
     auto* fuel = hud.fuelGauge->gameObject()->AddComponent<FuelHandling>();
-    for (int i = 0; i < LevelTable::kCareerLevels; ++i) fuel->total_distance.push_back(CareerAt(content, options, i).fuelKm);
+    for (int i = 0; i < LevelTable::kCareerLevels; ++i)
+        fuel->total_distance.push_back(CareerAt(content, options, i).fuelKm);
     result->distance = Refs(hud.distance);
     result->time = Refs(hud.time);
     result->earned_cash = Refs(hud.earnedCash);
@@ -247,7 +263,8 @@ void GameplayScene::Build(const GameContent& content, const Options& options) {
     sound->music_sound = Refs(hud.audioIcons);
 
     // The map marker templates of the stops.
-    for (int k = 0; k < 2; ++k) target->target_template.emplace_back(GameObject::CreateTemplate("StopMarker " + std::to_string(k)));
+    for (int k = 0; k < 2; ++k)
+        target->target_template.emplace_back(GameObject::CreateTemplate("StopMarker " + std::to_string(k)));
     (void)obstacles;
 
     // The level controller.

@@ -1,8 +1,9 @@
 #pragma once
 // The gameplay scene (build index 6), built from the content: the city with its navigation mesh, every
 // career and bonus level root, the start points, the seven vehicles (inactive; VehicleManager brings out the
-// chosen one), the follow camera, the HUD and its panels, the event system, and the object "EventHandling"
-// with GameManager and its companions, every field filled from the scene and the content.
+// chosen one; only the buses this play can use are built in full), the follow camera, the HUD and its panels,
+// the event system, and the object "EventHandling" with GameManager and its companions, every field filled
+// from the scene and the content.
 
 #include <memory>
 #include <string>

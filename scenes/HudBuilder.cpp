@@ -107,7 +107,9 @@ private:
         p->SetActive(false);
         return p;
     }
-    void Frame(Transform* panel, Vector2 size) { K::AddImage(K::Widget("Frame", panel, K::kCentre, {0, 0}, size), kPanel, "panel"); }
+    void Frame(Transform* panel, Vector2 size) {
+        K::AddImage(K::Widget("Frame", panel, K::kCentre, {0, 0}, size), kPanel, "panel");
+    }
     Text* Title(Transform* panel, const std::string& text, float y) {
         return K::Label("Title", panel, K::kCentre, {0, y}, {700, 70}, text, 48);
     }
@@ -118,8 +120,8 @@ private:
         GameObject* clock = K::Widget("TimerPanel", b, K::kTop, {0, -12}, {230, 76});
         K::AddImage(clock, kPanel, "panel");
         h_.timer = K::AddText(K::Fill("Timer", &clock->transform()), "00:00", 48);
-        h_.getMoreTime = K::MakeButton("GetMoreTime", b, K::kTop, {0, -98}, {230, 60}, "+2:00  (video)", kAmber,
-                                       Call(gm_, &GameManager::WatchGetMoreTimeRV));
+        h_.getMoreTime = K::MakeButton("GetMoreTime", b, K::kTop, {0, -98}, {230, 60}, "+2:00  (video)",
+                                       kAmber, Call(gm_, &GameManager::WatchGetMoreTimeRV));
         h_.getMoreTime->gameObject()->SetActive(false);
 
         GameObject* xp = K::Widget("XPPanel", b, K::kUpperLeft, {20, -12}, {230, 76});
@@ -136,12 +138,13 @@ private:
         h_.fuelGauge->type = Image::Type::Filled;
         h_.fuelGauge->fillMethod = Image::FillMethod::Horizontal;
         h_.fuelGauge->fillOrigin = 0;
-        h_.getMoreFuel = K::MakeButton("GetMoreFuel", f, K::kUpperLeft, {0, -70}, {300, 56}, "More fuel  (video)", kAmber,
-                                       Call(gm_, &GameManager::WatchGetMoreFuelRV));
+        h_.getMoreFuel =
+            K::MakeButton("GetMoreFuel", f, K::kUpperLeft, {0, -70}, {300, 56}, "More fuel  (video)", kAmber,
+                          Call(gm_, &GameManager::WatchGetMoreFuelRV));
         h_.getMoreFuel->gameObject()->SetActive(false);
 
-        h_.unlockMap = K::MakeButton("UnlockMap", b, K::kUpperRight, {-270, -112}, {230, 60}, "Map  (video)", kAmber,
-                                     Call(gm_, &GameManager::WatchUnlockMapRV));
+        h_.unlockMap = K::MakeButton("UnlockMap", b, K::kUpperRight, {-270, -112}, {230, 60}, "Map  (video)",
+                                     kAmber, Call(gm_, &GameManager::WatchUnlockMapRV));
         GameObject* map = K::Widget("Minimap", b, K::kUpperRight, {-20, -112}, {240, 150});
         h_.minimapCanvas = map->AddComponent<Canvas>();
         h_.minimapCanvas->sortingOrder = 1;
@@ -149,7 +152,8 @@ private:
         h_.minimap = map->AddComponent<Minimap>();
         h_.minimapCanvas->setEnabled(false);
 
-        h_.freeModeBanner = K::Label("FreeDrive", b, K::kTop, {0, -96}, {300, 50}, "FREE DRIVE", 32)->gameObject();
+        h_.freeModeBanner =
+            K::Label("FreeDrive", b, K::kTop, {0, -96}, {300, 50}, "FREE DRIVE", 32)->gameObject();
         h_.careerModeObjects = {h_.fuelPanel};
         h_.freeModeObjects = {h_.freeModeBanner};
         h_.normalLevelObjects = {h_.fuelPanel, h_.unlockMap->gameObject()};
@@ -162,11 +166,11 @@ private:
         GameObject* features = K::Fill("BusFeatures", g);
         K::MakeButton("Wiper", &features->transform(), K::kUpperLeft, {20, -240}, {110, 90}, "WIPER", kGrey,
                       Call(vc_, &VehicleControl::BusWiper));
-        K::MakeButton("Lights", &features->transform(), K::kUpperLeft, {140, -240}, {110, 90}, "LIGHTS", kGrey,
-                      Call(vc_, &VehicleControl::SpotLights));
+        K::MakeButton("Lights", &features->transform(), K::kUpperLeft, {140, -240}, {110, 90}, "LIGHTS",
+                      kGrey, Call(vc_, &VehicleControl::SpotLights));
         Dispatch("Pause", g, K::kUpperRight, {-20, -12}, {96, 90}, "II", kGrey);
-        Button* view = K::MakeButton("CameraButton", g, K::kUpperRight, {-126, -12}, {120, 90}, "VIEW 1", kGrey,
-                                     Call(cam_, &CameraControl::ChangeView));
+        Button* view = K::MakeButton("CameraButton", g, K::kUpperRight, {-126, -12}, {120, 90}, "VIEW 1",
+                                     kGrey, Call(cam_, &CameraControl::ChangeView));
         h_.cameraNumber = view->gameObject()->transform().Find("Label")->gameObject()->GetComponent<Text>();
         GameObject* indicators = K::Fill("Indicators", g);
         Transform* ind = &indicators->transform();
@@ -175,8 +179,8 @@ private:
                                      Call(vc_, &VehicleControl::LeftIndicator));
         Button* hazard = K::MakeButton("Hazard", ind, K::kLowerLeft, {140, 305}, {110, 75}, "HAZARD", kRed,
                                        Call(vc_, &VehicleControl::Alert));
-        Button* right = K::MakeButton("RightIndicator", ind, K::kLowerLeft, {260, 305}, {110, 75}, ">", kAmber,
-                                      Call(vc_, &VehicleControl::RightIndicator));
+        Button* right = K::MakeButton("RightIndicator", ind, K::kLowerLeft, {260, 305}, {110, 75}, ">",
+                                      kAmber, Call(vc_, &VehicleControl::RightIndicator));
         h_.indicatorButtons = {hazard, left, right};
         for (int k = 0; k < 3; ++k)
             h_.indicatorButtons[static_cast<std::size_t>(k)]->gameObject()->GetComponent<Image>()->sprite =
@@ -184,7 +188,8 @@ private:
         h_.seatBelt = K::MakeButton("SeatBelt", g, K::kUpperLeft, {260, -240}, {120, 90}, "BELT", kBlue,
                                     Call(vc_, &VehicleControl::SeatBelt))
                           ->gameObject();
-        K::MakeButton("Horn", g, K::kBottom, {0, 16}, {180, 84}, "HORN", kGrey, Call(sound_, &SoundManager::Horn));
+        K::MakeButton("Horn", g, K::kBottom, {0, 16}, {180, 84}, "HORN", kGrey,
+                      Call(sound_, &SoundManager::Horn));
         h_.normalLevelObjects.push_back(indicators);
     }
 
@@ -195,33 +200,41 @@ private:
         GameObject* pedals = K::Fill("Pedals", v);
         Transform* p = &pedals->transform();
         K::MakeHoldButton("Accelerator", p, K::kLowerRight, {-20, 20}, {160, 250}, "GO", kGreen,
-                          Call(vc_, &VehicleControl::VelocityInput, 1), Call(vc_, &VehicleControl::VelocityInput, 0));
+                          Call(vc_, &VehicleControl::VelocityInput, 1),
+                          Call(vc_, &VehicleControl::VelocityInput, 0));
         K::MakeHoldButton("Brake", p, K::kLowerRight, {-196, 20}, {150, 190}, "BRAKE", kRed,
-                          Call(vc_, &VehicleControl::BrakeInput, 1), Call(vc_, &VehicleControl::BrakeInput, 0));
+                          Call(vc_, &VehicleControl::BrakeInput, 1),
+                          Call(vc_, &VehicleControl::BrakeInput, 0));
         K::MakeHoldButton("Handbrake", p, K::kLowerRight, {-196, 226}, {150, 90}, "P", kGrey,
                           Call(vc_, &VehicleControl::Handbrake, 1), Call(vc_, &VehicleControl::Handbrake, 0));
         // 1 to 5: the steering schemes (1 the plate under the buttons and the wheel).
         GameObject* plate = K::Widget("SteerBase", v, K::kLowerLeft, {10, 10}, {370, 290});
         K::AddImage(plate, {0.0f, 0.0f, 0.0f, 0.25f}, "panel")->raycastTarget = false;
         K::MakeHoldButton("Left", v, K::kLowerLeft, {20, 20}, {170, 170}, "<", kGrey,
-                          Call(vc_, &VehicleControl::SteerInput, -1), Call(vc_, &VehicleControl::SteerInput, 0));
+                          Call(vc_, &VehicleControl::SteerInput, -1),
+                          Call(vc_, &VehicleControl::SteerInput, 0));
         K::MakeHoldButton("Right", v, K::kLowerLeft, {200, 20}, {170, 170}, ">", kGrey,
-                          Call(vc_, &VehicleControl::SteerInput, 1), Call(vc_, &VehicleControl::SteerInput, 0));
+                          Call(vc_, &VehicleControl::SteerInput, 1),
+                          Call(vc_, &VehicleControl::SteerInput, 0));
         K::Label("TiltHint", v, K::kLowerLeft, {20, 40}, {340, 60}, "Tilt to steer", 34);
         GameObject* wheel = K::Widget("SteeringWheel", v, K::kLowerLeft, {40, 20}, {270, 270});
         h_.steeringWheel = K::AddImage(wheel, {0.85f, 0.85f, 0.88f, 1.0f}, "steering_wheel");
         // 6: the gear lever; 7: its hint, hidden by both pedal layouts; 8: the automatic mark.
         GameObject* lever = K::Fill("GearLever", v);
         Transform* l = &lever->transform();
-        K::MakeButton("Forward", l, K::kLowerRight, {-20, 286}, {160, 80}, "D", kGrey, Call(vc_, &VehicleControl::GearInput, 1));
-        K::MakeButton("Reverse", l, K::kLowerRight, {-20, 372}, {160, 80}, "R", kGrey, Call(vc_, &VehicleControl::GearInput, -1));
+        K::MakeButton("Forward", l, K::kLowerRight, {-20, 286}, {160, 80}, "D", kGrey,
+                      Call(vc_, &VehicleControl::GearInput, 1));
+        K::MakeButton("Reverse", l, K::kLowerRight, {-20, 372}, {160, 80}, "R", kGrey,
+                      Call(vc_, &VehicleControl::GearInput, -1));
         GameObject* fwd = K::Widget("ForwardMark", l, K::kLowerRight, {-186, 301}, {20, 50});
         K::AddImage(fwd, kGold)->raycastTarget = false;
         GameObject* rev = K::Widget("ReverseMark", l, K::kLowerRight, {-186, 387}, {20, 50});
         K::AddImage(rev, kGold)->raycastTarget = false;
         rev->SetActive(false);
         h_.gearMarks = {fwd, rev};
-        K::Label("LeverHint", v, K::kLowerRight, {-190, 420}, {160, 30}, "Lever: D / R", 22)->gameObject()->SetActive(false);
+        K::Label("LeverHint", v, K::kLowerRight, {-190, 420}, {160, 30}, "Lever: D / R", 22)
+            ->gameObject()
+            ->SetActive(false);
         K::Label("AutoGear", v, K::kLowerRight, {-20, 300}, {160, 50}, "AUTO", 30);
     }
 
@@ -260,17 +273,17 @@ private:
     void Doors(Transform* r) {
         GameObject* d = K::Fill("DoorButtons", r);
         // Where the engine button stands while the bus is on the road (it is hidden at a stop).
-        Button* open = K::MakeButton("DoorOpen", &d->transform(), K::kCentre, {0, -20}, {300, 100}, "OPEN DOORS", kGreen,
-                                     Call(doors_, &DoorsHandling::DoorOpen));
-        Button* close = K::MakeButton("DoorClose", &d->transform(), K::kCentre, {0, -20}, {300, 100}, "CLOSE DOORS", kBlue,
-                                      Call(doors_, &DoorsHandling::DoorClose));
+        Button* open = K::MakeButton("DoorOpen", &d->transform(), K::kCentre, {0, -20}, {300, 100},
+                                     "OPEN DOORS", kGreen, Call(doors_, &DoorsHandling::DoorOpen));
+        Button* close = K::MakeButton("DoorClose", &d->transform(), K::kCentre, {0, -20}, {300, 100},
+                                      "CLOSE DOORS", kBlue, Call(doors_, &DoorsHandling::DoorClose));
         open->gameObject()->SetActive(false);
         close->gameObject()->SetActive(false);
         h_.doorButtons = {open->gameObject(), close->gameObject()};
     }
 
-    GameObject* Popup(const std::string& name, Transform* parent, Vector2 at, Vector2 size, const std::string& text,
-                      Color colour) {
+    GameObject* Popup(const std::string& name, Transform* parent, Vector2 at, Vector2 size,
+                      const std::string& text, Color colour) {
         GameObject* p = K::Widget(name, parent, K::kTop, at, size);
         if (colour.a > 0.0f) K::AddImage(p, colour, "popup")->raycastTarget = false;
         if (!text.empty()) K::AddText(K::Fill("Text", &p->transform()), text, 34);
@@ -293,9 +306,11 @@ private:
                      Popup("LossIndicator", g, {0, -262}, {460, 64}, "-10 XP  No indicator", none),
                      Popup("LossRedLight", g, {0, -262}, {460, 64}, "-20 XP  Red light", none),
                      Popup("LossCollision", g, {0, -262}, {460, 64}, "-50 XP  Collision", none)};
-        h_.cashMessage = Popup("CashMessage", g, {0, -334}, {460, 64}, "+500 Cash", {0.55f, 0.45f, 0.05f, 0.9f});
+        h_.cashMessage =
+            Popup("CashMessage", g, {0, -334}, {460, 64}, "+500 Cash", {0.55f, 0.45f, 0.05f, 0.9f});
         h_.seatBeltMessage = Popup("SeatBeltMessage", g, {0, -334}, {460, 64}, "+100 XP  Seat belt on", gain);
-        h_.wrongDirectionMessage = Popup("WrongDirectionMessage", g, {0, -406}, {560, 72}, "Wrong direction!", loss);
+        h_.wrongDirectionMessage =
+            Popup("WrongDirectionMessage", g, {0, -406}, {560, 72}, "Wrong direction!", loss);
     }
 
     // The six result figures of one panel, under parent.
@@ -303,7 +318,8 @@ private:
         GameObject* box = K::Widget("Results", parent, K::kCentre, {0, 20}, {560, 300});
         Transform* b = &box->transform();
         const char* labels[] = {"Distance", "Time", "Earned", "XP", "Bonus", "Total"};
-        std::vector<Text*>* lists[] = {&h_.distance, &h_.time, &h_.earnedCash, &h_.xp, &h_.bonus, &h_.totalCash};
+        std::vector<Text*>* lists[] = {&h_.distance, &h_.time,  &h_.earnedCash,
+                                       &h_.xp,       &h_.bonus, &h_.totalCash};
         for (int k = 0; k < 6; ++k) {
             const float y = -static_cast<float>(k) * 50.0f;
             K::Label(std::string(labels[k]) + "Label", b, K::kUpperLeft, {0, y}, {260, 46}, labels[k], 32);
@@ -332,23 +348,25 @@ private:
         Dispatch("Home", p, K::kCentre, {270, 170}, {240, 84}, "HOME", kGrey);
         Button* music = Dispatch("Music", p, K::kCentre, {-270, 70}, {240, 76}, "MUSIC", kGrey);
         Button* soundBtn = Dispatch("Sound", p, K::kCentre, {270, 70}, {240, 76}, "SOUND", kGrey);
-        h_.audioIcons = {music->gameObject()->GetComponent<Image>(), soundBtn->gameObject()->GetComponent<Image>()};
+        h_.audioIcons = {music->gameObject()->GetComponent<Image>(),
+                         soundBtn->gameObject()->GetComponent<Image>()};
         h_.musicSlider = MakeSlider("MusicSlider", p, {-270, 10});
         h_.soundSlider = MakeSlider("SoundSlider", p, {270, 10});
         h_.audioSliders = {h_.musicSlider->gameObject(), h_.soundSlider->gameObject()};
         K::Label("SteeringLabel", p, K::kCentre, {0, -45}, {600, 40}, "Steering", 30);
         const char* schemes[] = {"BUTTONS", "TILT", "WHEEL"};
         for (int k = 0; k < 3; ++k) {
-            Button* b = Dispatch(std::to_string(k), p, K::kCentre, {static_cast<float>(k - 1) * 270.0f, -100}, {240, 70},
-                                 schemes[k], kGrey);
-            b->gameObject()->GetComponent<Image>()->sprite = k == 0 ? HudBuilder::kChoiceOn : HudBuilder::kChoiceOff;
+            Button* b = Dispatch(std::to_string(k), p, K::kCentre, {static_cast<float>(k - 1) * 270.0f, -100},
+                                 {240, 70}, schemes[k], kGrey);
+            b->gameObject()->GetComponent<Image>()->sprite =
+                k == 0 ? HudBuilder::kChoiceOn : HudBuilder::kChoiceOff;
             if (k > 0) b->gameObject()->SetActive(false);
             h_.steeringChoice.push_back(b);
         }
-        h_.unlockTilt = K::MakeButton("UnlockTilt", p, K::kCentre, {0, -100}, {240, 70}, "TILT (video)", kAmber,
-                                      Call(gm_, &GameManager::WatchTiltRV));
-        h_.unlockSteering = K::MakeButton("UnlockSteering", p, K::kCentre, {270, -100}, {240, 70}, "WHEEL (video)",
-                                          kAmber, Call(gm_, &GameManager::WatchSteeringRV));
+        h_.unlockTilt = K::MakeButton("UnlockTilt", p, K::kCentre, {0, -100}, {240, 70}, "TILT (video)",
+                                      kAmber, Call(gm_, &GameManager::WatchTiltRV));
+        h_.unlockSteering = K::MakeButton("UnlockSteering", p, K::kCentre, {270, -100}, {240, 70},
+                                          "WHEEL (video)", kAmber, Call(gm_, &GameManager::WatchSteeringRV));
         K::Label("PedalsLabel", p, K::kCentre, {0, -160}, {600, 40}, "Pedals", 30);
         K::MakeButton("Automatic", p, K::kCentre, {-140, -220}, {240, 70}, "AUTOMATIC", kGrey,
                       Call(gm_, &GameManager::DrivingSwitch, 0));
@@ -376,7 +394,8 @@ private:
         Results(f, "Failed");
         GameObject* notice = K::Widget("PedestrianNotice", f, K::kCentre, {0, 0}, {700, 300});
         K::AddImage(notice, {0.45f, 0.08f, 0.08f, 0.97f}, "panel");
-        K::Label("NoticeText", &notice->transform(), K::kCentre, {0, 50}, {660, 100}, "You hit a pedestrian!", 40);
+        K::Label("NoticeText", &notice->transform(), K::kCentre, {0, 50}, {660, 100}, "You hit a pedestrian!",
+                 40);
         Dispatch("Ok", &notice->transform(), K::kCentre, {0, -80}, {220, 80}, "OK", kGrey);
         notice->SetActive(false);
         GameObject* fb = K::Fill("Buttons", f);
@@ -389,8 +408,9 @@ private:
         Frame(c, {860, 640});
         Title(c, "Level complete!", 260);
         Results(c, "Complete");
-        h_.doubleReward = K::MakeButton("DoubleReward", c, K::kCentre, {0, -165}, {360, 70}, "DOUBLE REWARD (video)", kAmber,
-                                        Call(gm_, &GameManager::WatchDoubleYourReward));
+        h_.doubleReward =
+            K::MakeButton("DoubleReward", c, K::kCentre, {0, -165}, {360, 70}, "DOUBLE REWARD (video)",
+                          kAmber, Call(gm_, &GameManager::WatchDoubleYourReward));
         GameObject* cb = K::Fill("Buttons", c);
         Dispatch("Restart", &cb->transform(), K::kCentre, {-270, -250}, {240, 84}, "RESTART", kBlue);
         Dispatch("Home", &cb->transform(), K::kCentre, {0, -250}, {240, 84}, "HOME", kGrey);
@@ -401,7 +421,8 @@ private:
         Transform* k = &career->transform();
         Frame(k, {860, 520});
         Title(k, "Career complete!", 180);
-        K::Label("CareerText", k, K::kCentre, {0, 60}, {760, 120}, "Every route served.\nFree mode is yours.", 36);
+        K::Label("CareerText", k, K::kCentre, {0, 60}, {760, 120}, "Every route served.\nFree mode is yours.",
+                 36);
         Dispatch("Home", k, K::kCentre, {-140, -160}, {240, 84}, "HOME", kGrey);
         Dispatch("Next", k, K::kCentre, {140, -160}, {240, 84}, "NEXT", kGreen);
 
@@ -422,7 +443,8 @@ private:
         Transform* t = &o->transform();
         K::Label("Title", t, K::kTop, {0, -30}, {700, 70}, title, 50);
         K::Label("OfferText", t, K::kTop, {0, -120}, {700, 60}, text, 32);
-        K::MakeButton("WatchVideo", t, K::kCentre, {0, 0}, {420, 96}, "WATCH VIDEO", kGreen, std::move(watch));
+        K::MakeButton("WatchVideo", t, K::kCentre, {0, 0}, {420, 96}, "WATCH VIDEO", kGreen,
+                      std::move(watch));
         Dispatch("RefillCash", t, K::kBottom, {-150, 40}, {260, 84}, "PAY 500", kAmber);
         Dispatch("CancelVideo", t, K::kBottom, {150, 40}, {260, 84}, "NO THANKS", kGrey);
         o->SetActive(false);
@@ -442,8 +464,10 @@ private:
         const bool isMusic = name == "MusicSlider";
         s->onValueChanged.Subscribe([sm, isMusic](float) {
             if (!sm) return;
-            if (isMusic) sm->MusicVolume();
-            else sm->SoundVolume();
+            if (isMusic)
+                sm->MusicVolume();
+            else
+                sm->SoundVolume();
         });
         g->SetActive(false);
         return s;
@@ -460,7 +484,8 @@ private:
 }  // namespace
 
 const std::vector<std::string>& HudBuilder::IndicatorSprites() {
-    static const std::vector<std::string> sprites = {"hazard_on", "hazard_off", "left_on", "left_off", "right_on", "right_off"};
+    static const std::vector<std::string> sprites = {"hazard_on", "hazard_off", "left_on",
+                                                     "left_off",  "right_on",   "right_off"};
     return sprites;
 }
 

@@ -14,15 +14,22 @@ namespace {
 
 std::string KindOf(const json& v) {
     switch (v.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::object: return "an object";
-        case json::value_t::array: return "an array of " + std::to_string(v.size());
-        case json::value_t::string: return "a text";
-        case json::value_t::boolean: return "true/false";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::object:
+            return "an object";
+        case json::value_t::array:
+            return "an array of " + std::to_string(v.size());
+        case json::value_t::string:
+            return "a text";
+        case json::value_t::boolean:
+            return "true/false";
         case json::value_t::number_integer:
         case json::value_t::number_unsigned:
-        case json::value_t::number_float: return "the number " + v.dump();
-        default: return "something else";
+        case json::value_t::number_float:
+            return "the number " + v.dump();
+        default:
+            return "something else";
     }
 }
 
@@ -56,9 +63,13 @@ json JsonField::ParseText(const std::string& file, const std::string& text) {
     }
 }
 
-std::string JsonField::Describe() const { return path_.empty() ? std::string("(top level)") : path_; }
+std::string JsonField::Describe() const {
+    return path_.empty() ? std::string("(top level)") : path_;
+}
 
-void JsonField::Fail(const std::string& what) const { throw ContentError(file_ + ": " + Describe() + ": " + what); }
+void JsonField::Fail(const std::string& what) const {
+    throw ContentError(file_ + ": " + Describe() + ": " + what);
+}
 
 JsonField JsonField::operator[](std::string_view name) const {
     if (!value_->is_object()) Fail("expected an object, found " + KindOf(*value_));
@@ -68,7 +79,9 @@ JsonField JsonField::operator[](std::string_view name) const {
     return JsonField(file_, child, &*it);
 }
 
-bool JsonField::Has(std::string_view name) const { return value_->is_object() && value_->contains(name); }
+bool JsonField::Has(std::string_view name) const {
+    return value_->is_object() && value_->contains(name);
+}
 
 void JsonField::AllowOnly(std::initializer_list<std::string_view> names) const {
     if (!value_->is_object()) Fail("expected an object, found " + KindOf(*value_));
@@ -88,13 +101,15 @@ std::vector<JsonField> JsonField::Array(std::size_t minCount, std::size_t maxCou
     const std::size_t n = value_->size();
     if (n < minCount || n > maxCount) {
         std::string range = minCount == maxCount ? std::to_string(minCount)
-                            : maxCount == SIZE_MAX ? "at least " + std::to_string(minCount)
-                                                   : std::to_string(minCount) + " to " + std::to_string(maxCount);
+                            : maxCount == SIZE_MAX
+                                ? "at least " + std::to_string(minCount)
+                                : std::to_string(minCount) + " to " + std::to_string(maxCount);
         Fail("expected an array of " + range + " elements, found " + std::to_string(n));
     }
     std::vector<JsonField> out;
     out.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) out.emplace_back(file_, path_ + "[" + std::to_string(i) + "]", &(*value_)[i]);
+    for (std::size_t i = 0; i < n; ++i)
+        out.emplace_back(file_, path_ + "[" + std::to_string(i) + "]", &(*value_)[i]);
     return out;
 }
 
@@ -112,8 +127,9 @@ float JsonField::Float(float min, float max) const {
     if (!value_->is_number()) Fail("expected a number, found " + KindOf(*value_));
     const double v = value_->get<double>();
     if (!std::isfinite(v) || v < min || v > max) {
-        std::string range = max >= 1e30f ? "at least " + Num(min)
-                            : min <= -1e30f ? "at most " + Num(max) : "from " + Num(min) + " to " + Num(max);
+        std::string range = max >= 1e30f    ? "at least " + Num(min)
+                            : min <= -1e30f ? "at most " + Num(max)
+                                            : "from " + Num(min) + " to " + Num(max);
         Fail("expected a number " + range + ", found " + value_->dump());
     }
     return static_cast<float>(v);
@@ -125,14 +141,14 @@ int JsonField::Int(int min, int max) const {
         Fail("expected a whole number, found " + KindOf(*value_));
     const double v = value_->get<double>();
     if (v < min || v > max)
-        Fail("expected a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", found " +
-             value_->dump());
+        Fail("expected a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
+             ", found " + value_->dump());
     return static_cast<int>(v);
 }
 
 platform::Vector3 JsonField::Vec3() const {
-    if (!value_->is_array() || value_->size() != 3 || !(*value_)[0].is_number() || !(*value_)[1].is_number() ||
-        !(*value_)[2].is_number())
+    if (!value_->is_array() || value_->size() != 3 || !(*value_)[0].is_number() ||
+        !(*value_)[1].is_number() || !(*value_)[2].is_number())
         Fail("expected an array of 3 numbers, found " + value_->dump());
     return {(*value_)[0].get<float>(), (*value_)[1].get<float>(), (*value_)[2].get<float>()};
 }

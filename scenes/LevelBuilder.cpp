@@ -24,14 +24,19 @@ namespace {
 constexpr Color kBayPaint{0.98f, 0.82f, 0.10f, 1.0f};
 constexpr Color kShelter{0.30f, 0.55f, 0.75f, 1.0f};
 constexpr Color kSpotPaint{0.95f, 0.95f, 0.95f, 1.0f};
-constexpr Color kWaiting[] = {{0.80f, 0.30f, 0.25f, 1.0f}, {0.30f, 0.50f, 0.80f, 1.0f}, {0.35f, 0.65f, 0.40f, 1.0f},
-                              {0.85f, 0.70f, 0.25f, 1.0f}, {0.60f, 0.40f, 0.70f, 1.0f}};
+constexpr Color kWaiting[] = {{0.80f, 0.30f, 0.25f, 1.0f},
+                              {0.30f, 0.50f, 0.80f, 1.0f},
+                              {0.35f, 0.65f, 0.40f, 1.0f},
+                              {0.85f, 0.70f, 0.25f, 1.0f},
+                              {0.60f, 0.40f, 0.70f, 1.0f}};
 // The bay: 20 m of kerb-side lane; each end volume 8 m long so buses from 9.5 to 18 m fit both sensors.
 constexpr float kBayLength = 20.0f, kEndLength = 8.0f, kEndOffset = 6.0f, kBayWidth = 3.0f;
 constexpr float kWalkerSpeed = 2.0f;
 
 // The pavement beside a kerb-side lane: the lane centre is 1.75 m from the kerb.
-float KerbOffset(const CityMap& c) { return c.laneWidth * 0.5f; }
+float KerbOffset(const CityMap& c) {
+    return c.laneWidth * 0.5f;
+}
 
 void Stop(const LevelTable::Stop& s, int number, int leaving, const CityMap& city, GameObject* stop) {
     Transform* t = &stop->transform();
@@ -42,9 +47,10 @@ void Stop(const LevelTable::Stop& s, int number, int leaving, const CityMap& cit
     // 0: the civilians waiting, in pairs along the kerb.
     GameObject* waiting = GameObject::Create("Civilians", t);
     for (int k = 0; k < s.waiting; ++k)
-        BusBuilder::Walker("Pick", &waiting->transform(),
-                           {kerb + 0.9f + static_cast<float>(k % 2) * 0.8f, top, 2.0f - static_cast<float>(k / 2) * 1.0f},
-                           kWaiting[(number + k) % 5], kWalkerSpeed);
+        BusBuilder::Walker(
+            "Pick", &waiting->transform(),
+            {kerb + 0.9f + static_cast<float>(k % 2) * 0.8f, top, 2.0f - static_cast<float>(k / 2) * 1.0f},
+            kWaiting[(number + k) % 5], kWalkerSpeed);
     // 1: where the map marker goes.
     GameObject::Create("Marker", t);
     // 2: where the leaving riders walk to, one standing spot each.
@@ -53,13 +59,16 @@ void Stop(const LevelTable::Stop& s, int number, int leaving, const CityMap& cit
     drop->AddComponent<PassengerTrigger>();
     for (int k = 0; k < leaving; ++k) {
         GameObject* spot = GameObject::Create("Spot " + std::to_string(k), &drop->transform());
-        spot->transform().setLocalPosition({static_cast<float>(k % 3) * 0.7f - 0.7f, -1.0f, static_cast<float>(k / 3) * -0.8f - 1.4f});
+        spot->transform().setLocalPosition(
+            {static_cast<float>(k % 3) * 0.7f - 0.7f, -1.0f, static_cast<float>(k / 3) * -0.8f - 1.4f});
     }
     // 3: the bay, painted on the lane.
     GameObject* bay = GameObject::Create("Bay", t);
     const int layer = Layers::NameToLayer("Default");
-    SceneKit::TriggerBox("FrontTrigger", &bay->transform(), {0, 1.0f, kEndOffset}, {kBayWidth, 2.0f, kEndLength}, layer);
-    SceneKit::TriggerBox("BackTrigger", &bay->transform(), {0, 1.0f, -kEndOffset}, {kBayWidth, 2.0f, kEndLength}, layer);
+    SceneKit::TriggerBox("FrontTrigger", &bay->transform(), {0, 1.0f, kEndOffset},
+                         {kBayWidth, 2.0f, kEndLength}, layer);
+    SceneKit::TriggerBox("BackTrigger", &bay->transform(), {0, 1.0f, -kEndOffset},
+                         {kBayWidth, 2.0f, kEndLength}, layer);
     for (float side : {-1.0f, 1.0f})
         SceneKit::Visual("Paint", &bay->transform(), {side * (kBayWidth * 0.5f + 0.1f), 0.008f, 0},
                          Mesh::Box({0.2f, 0.01f, kBayLength}), SceneKit::Paint(kBayPaint));
@@ -82,8 +91,8 @@ GameObject* LevelBuilder::Point(const std::string& name, const LevelTable::Place
     return g;
 }
 
-GameObject* LevelBuilder::Career(const LevelTable::CareerLevel& level, int index, int ridersRow, const CityMap& city,
-                                 Transform* parent) {
+GameObject* LevelBuilder::Career(const LevelTable::CareerLevel& level, int index, int ridersRow,
+                                 const CityMap& city, Transform* parent) {
     ActivationHold hold;
     GameObject* root = GameObject::Create("Level " + std::to_string(index), parent);
     std::vector<GameObject*> stops;
@@ -106,7 +115,8 @@ GameObject* LevelBuilder::Career(const LevelTable::CareerLevel& level, int index
         sphere->setRadius(1.4f);
         sphere->setIsTrigger(true);
         cash->AddComponent<CashPickups>();
-        SceneKit::Visual("Coin", &cash->transform(), {}, Mesh::Cylinder(0.6f, 0.15f, 16), SceneKit::Paint({1.0f, 0.8f, 0.1f, 1.0f}, true))
+        SceneKit::Visual("Coin", &cash->transform(), {}, Mesh::Cylinder(0.6f, 0.15f, 16),
+                         SceneKit::Paint({1.0f, 0.8f, 0.1f, 1.0f}, true))
             ->transform()
             .setLocalEulerAngles({90, 0, 0});
     }
@@ -122,11 +132,13 @@ GameObject* LevelBuilder::Bonus(const LevelTable::BonusLevel& level, int index, 
         const LevelTable::ParkingSpot& s = level.spots[k];
         GameObject* spot = Point("Parking " + std::to_string(k), {s.position, s.heading}, &root->transform());
         const float w = s.size.x, l = s.size.y, end = 3.0f;
-        SceneKit::TriggerBox("FrontTrigger", &spot->transform(), {0, 1.0f, l * 0.5f - end * 0.5f}, {w - 0.4f, 2.0f, end}, layer);
-        SceneKit::TriggerBox("BackTrigger", &spot->transform(), {0, 1.0f, -l * 0.5f + end * 0.5f}, {w - 0.4f, 2.0f, end}, layer);
+        SceneKit::TriggerBox("FrontTrigger", &spot->transform(), {0, 1.0f, l * 0.5f - end * 0.5f},
+                             {w - 0.4f, 2.0f, end}, layer);
+        SceneKit::TriggerBox("BackTrigger", &spot->transform(), {0, 1.0f, -l * 0.5f + end * 0.5f},
+                             {w - 0.4f, 2.0f, end}, layer);
         for (float side : {-1.0f, 1.0f})
-            SceneKit::Visual("Line", &spot->transform(), {side * w * 0.5f, 0.008f, 0}, Mesh::Box({0.15f, 0.01f, l}),
-                             SceneKit::Paint(kSpotPaint));
+            SceneKit::Visual("Line", &spot->transform(), {side * w * 0.5f, 0.008f, 0},
+                             Mesh::Box({0.15f, 0.01f, l}), SceneKit::Paint(kSpotPaint));
         SceneKit::Visual("Line", &spot->transform(), {0, 0.008f, l * 0.5f}, Mesh::Box({w, 0.01f, 0.15f}),
                          SceneKit::Paint(kSpotPaint));
         GameObject::Create("Route", &spot->transform())->AddComponent<ShowPath>();

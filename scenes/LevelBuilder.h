@@ -22,7 +22,8 @@ public:
     static platform::GameObject* Career(const LevelTable::CareerLevel& level, int index, int ridersRow,
                                         const CityMap& city, platform::Transform* parent);
     // The bonus level root "Bonus <index>".
-    static platform::GameObject* Bonus(const LevelTable::BonusLevel& level, int index, platform::Transform* parent);
+    static platform::GameObject* Bonus(const LevelTable::BonusLevel& level, int index,
+                                       platform::Transform* parent);
     // An empty object at a placement (a start point).
     static platform::GameObject* Point(const std::string& name, const LevelTable::Placement& at,
                                        platform::Transform* parent);

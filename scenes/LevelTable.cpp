@@ -39,7 +39,9 @@ Vector3 RoadPoint(const JsonField& f, const CityMap& city) {
     return p;
 }
 
-float Heading(const JsonField& f) { return f.Float(-360.0f, 360.0f); }
+float Heading(const JsonField& f) {
+    return f.Float(-360.0f, 360.0f);
+}
 
 LevelTable::Placement ReadPlacement(const JsonField& f, const CityMap& city) {
     f.AllowOnly({"position", "heading"});
@@ -55,7 +57,8 @@ LevelTable::CareerLevel ReadCareer(const JsonField& f, const CityMap& city, int 
     l.fuelKm = f["fuel_km"].Float(0.1f, 100.0f);
     l.completionCash = f["completion_cash"].Int(0, 1000000);
     const JsonField stops = f["stops"];
-    const auto list = stops.Array(static_cast<std::size_t>(LevelTable::MinimumStops(tableRow)), LevelTable::kMaxStops);
+    const auto list =
+        stops.Array(static_cast<std::size_t>(LevelTable::MinimumStops(tableRow)), LevelTable::kMaxStops);
     int boarded = 0;  // riders on the bus when it reaches the stop
     for (std::size_t k = 0; k < list.size(); ++k) {
         const JsonField& s = list[k];
@@ -68,7 +71,8 @@ LevelTable::CareerLevel ReadCareer(const JsonField& f, const CityMap& city, int 
         if (k == 0 && stop.waiting < 1)
             s["waiting"].Fail("expected at least 1 (the first stop of a level has civilians waiting)");
         if (stop.waiting + leaving < 1)
-            s["waiting"].Fail("expected at least 1 (nobody leaves the bus at this stop, so someone must board)");
+            s["waiting"].Fail(
+                "expected at least 1 (nobody leaves the bus at this stop, so someone must board)");
         if (leaving > boarded)
             s.Fail("expected " + std::to_string(leaving) + " riders on board to leave here, but only " +
                    std::to_string(boarded) + " boarded at the stops before");
@@ -109,7 +113,8 @@ LevelTable LevelTable::FromJson(const JsonField& root, const CityMap& city) {
     LevelTable t;
     root.AllowOnly({"career", "bonus", "free", "test"});
     const auto career = root["career"].Array(kCareerLevels, kCareerLevels);
-    for (std::size_t i = 0; i < career.size(); ++i) t.career.push_back(ReadCareer(career[i], city, static_cast<int>(i)));
+    for (std::size_t i = 0; i < career.size(); ++i)
+        t.career.push_back(ReadCareer(career[i], city, static_cast<int>(i)));
 
     for (const JsonField& b : root["bonus"].Array(kBonusLevels, kBonusLevels)) {
         b.AllowOnly({"name", "start", "spots"});
@@ -134,7 +139,8 @@ LevelTable LevelTable::FromJson(const JsonField& root, const CityMap& city) {
 
     const JsonField free = root["free"];
     free.AllowOnly({"starts"});
-    for (const JsonField& s : free["starts"].Array(kFreeStarts)) t.freeStarts.push_back(ReadPlacement(s, city));
+    for (const JsonField& s : free["starts"].Array(kFreeStarts))
+        t.freeStarts.push_back(ReadPlacement(s, city));
 
     // Played as career level 0, so it must suit that level's riders.
     t.test = ReadCareer(root["test"], city, 0);

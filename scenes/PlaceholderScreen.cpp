@@ -12,6 +12,8 @@ void PlaceholderScreen::Continue() {
     if (next >= 0) platform::SceneManager::LoadScene(next);
 }
 
-void PlaceholderScreen::AutoLoad() { platform::SceneManager::LoadScene(autoNext); }
+void PlaceholderScreen::AutoLoad() {
+    platform::SceneManager::LoadScene(autoNext);
+}
 
 }  // namespace game

@@ -25,11 +25,15 @@ std::map<Key, SceneKit::MaterialPtr>& Materials() {
     return m;
 }
 
-int Q(float v) { return static_cast<int>(std::lround(v * 255.0f)); }
+int Q(float v) {
+    return static_cast<int>(std::lround(v * 255.0f));
+}
 
 }  // namespace
 
-void SceneKit::Reset() { Materials().clear(); }
+void SceneKit::Reset() {
+    Materials().clear();
+}
 
 SceneKit::MaterialPtr SceneKit::Paint(Color c, bool glowing) {
     const Key k{Q(c.r), Q(c.g), Q(c.b), Q(c.a), glowing};
@@ -55,8 +59,29 @@ GameObject* SceneKit::Visual(const std::string& name, Transform* parent, Vector3
     return g;
 }
 
-GameObject* SceneKit::Solid(const std::string& name, Transform* parent, Vector3 centre, Vector3 size, int layer,
-                            Color colour, float yawDegrees) {
+std::shared_ptr<Mesh> SceneKit::Boxes(const std::vector<std::pair<Vector3, Vector3>>& boxes) {
+    std::vector<Vector3> vertices, normals;
+    std::vector<Vector2> uv;
+    std::vector<int> triangles;
+    for (const auto& [centre, size] : boxes) {
+        const std::shared_ptr<Mesh> box = Mesh::Box(size);
+        const int base = static_cast<int>(vertices.size());
+        for (const Vector3& v : box->vertices()) vertices.push_back(v + centre);
+        normals.insert(normals.end(), box->normals().begin(), box->normals().end());
+        uv.insert(uv.end(), box->uv().begin(), box->uv().end());
+        for (int i : box->triangles()) triangles.push_back(base + i);
+    }
+    auto mesh = std::make_shared<Mesh>("Boxes");
+    mesh->setVertices(std::move(vertices));
+    mesh->setNormals(std::move(normals));
+    mesh->setUv(std::move(uv));
+    mesh->setTriangles(std::move(triangles));
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+GameObject* SceneKit::Solid(const std::string& name, Transform* parent, Vector3 centre, Vector3 size,
+                            int layer, Color colour, float yawDegrees) {
     GameObject* g = GameObject::Create(name, parent);
     g->transform().SetPositionAndRotation(centre, Heading(yawDegrees));
     g->setLayer(layer);
@@ -68,12 +93,12 @@ GameObject* SceneKit::Solid(const std::string& name, Transform* parent, Vector3 
 
 GameObject* SceneKit::Slab(const std::string& name, Transform* parent, float x0, float z0, float x1, float z1,
                            float topY, float depth, int layer, Color colour) {
-    return Solid(name, parent, {(x0 + x1) * 0.5f, topY - depth * 0.5f, (z0 + z1) * 0.5f}, {x1 - x0, depth, z1 - z0},
-                 layer, colour);
+    return Solid(name, parent, {(x0 + x1) * 0.5f, topY - depth * 0.5f, (z0 + z1) * 0.5f},
+                 {x1 - x0, depth, z1 - z0}, layer, colour);
 }
 
-GameObject* SceneKit::TriggerBox(const std::string& name, Transform* parent, Vector3 localCentre, Vector3 size,
-                                 int layer) {
+GameObject* SceneKit::TriggerBox(const std::string& name, Transform* parent, Vector3 localCentre,
+                                 Vector3 size, int layer) {
     GameObject* g = GameObject::Create(name, parent);
     g->transform().setLocalPosition(localCentre);
     g->setLayer(layer);
@@ -83,7 +108,8 @@ GameObject* SceneKit::TriggerBox(const std::string& name, Transform* parent, Vec
     return g;
 }
 
-GameObject* SceneKit::Widget(const std::string& name, Transform* parent, Anchor anchor, Vector2 offset, Vector2 size) {
+GameObject* SceneKit::Widget(const std::string& name, Transform* parent, Anchor anchor, Vector2 offset,
+                             Vector2 size) {
     GameObject* g = GameObject::Create(name, parent);
     g->setLayer(Layers::NameToLayer("UI"));
     auto* rt = g->AddComponent<RectTransform>();
@@ -128,25 +154,28 @@ Text* SceneKit::Label(const std::string& name, Transform* parent, Anchor anchor,
     return AddText(Widget(name, parent, anchor, offset, size), text, fontSize);
 }
 
-Button* SceneKit::MakeButton(const std::string& name, Transform* parent, Anchor anchor, Vector2 offset, Vector2 size,
-                             const std::string& label, Color colour, std::function<void()> onClick) {
+Button* SceneKit::MakeButton(const std::string& name, Transform* parent, Anchor anchor, Vector2 offset,
+                             Vector2 size, const std::string& label, Color colour,
+                             std::function<void()> onClick) {
     GameObject* g = Widget(name, parent, anchor, offset, size);
     AddImage(g, colour, "button");
     auto* b = g->AddComponent<Button>();
     if (onClick) b->onClick.Subscribe(std::move(onClick));
-    if (!label.empty()) AddText(Fill("Label", &g->transform()), label, static_cast<int>(std::fmin(size.y * 0.4f, 40.0f)));
+    if (!label.empty())
+        AddText(Fill("Label", &g->transform()), label, static_cast<int>(std::fmin(size.y * 0.4f, 40.0f)));
     return b;
 }
 
-EventTrigger* SceneKit::MakeHoldButton(const std::string& name, Transform* parent, Anchor anchor, Vector2 offset,
-                                       Vector2 size, const std::string& label, Color colour, std::function<void()> down,
-                                       std::function<void()> up) {
+EventTrigger* SceneKit::MakeHoldButton(const std::string& name, Transform* parent, Anchor anchor,
+                                       Vector2 offset, Vector2 size, const std::string& label, Color colour,
+                                       std::function<void()> down, std::function<void()> up) {
     GameObject* g = Widget(name, parent, anchor, offset, size);
     AddImage(g, colour, "pedal");
     auto* t = g->AddComponent<EventTrigger>();
     t->Add(EventTriggerType::PointerDown, [down = std::move(down)](const PointerEventData&) { down(); });
     t->Add(EventTriggerType::PointerUp, [up = std::move(up)](const PointerEventData&) { up(); });
-    if (!label.empty()) AddText(Fill("Label", &g->transform()), label, static_cast<int>(std::fmin(size.y * 0.3f, 36.0f)));
+    if (!label.empty())
+        AddText(Fill("Label", &g->transform()), label, static_cast<int>(std::fmin(size.y * 0.3f, 36.0f)));
     return t;
 }
 

@@ -54,7 +54,8 @@ VehicleTable VehicleTable::FromJson(const JsonField& root) {
         s.centerOfMassHeight = body.Float("centre_of_mass_height", s.centerOfMassHeight, 0.5f, 2.0f);
 
         const JsonField wheels = v["wheels"];
-        wheels.AllowOnly({"wheelbase", "front_overhang", "rear_axles", "rear_axle_spacing", "track", "radius"});
+        wheels.AllowOnly(
+            {"wheelbase", "front_overhang", "rear_axles", "rear_axle_spacing", "track", "radius"});
         s.wheelbase = wheels["wheelbase"].Float(3.0f, 12.0f);
         s.frontOverhang = wheels["front_overhang"].Float(0.8f, 4.0f);
         s.rearAxles = wheels.Int("rear_axles", 1, 1, 2);
@@ -62,11 +63,13 @@ VehicleTable VehicleTable::FromJson(const JsonField& root) {
         s.track = wheels.Float("track", s.track, 1.6f, 2.3f);
         s.wheelRadius = wheels.Float("radius", s.wheelRadius, 0.35f, 0.7f);
         if (s.frontOverhang + s.wheelbase + s.rearAxleSpacing >= s.length)
-            wheels.Fail("expected front_overhang + wheelbase + rear_axle_spacing shorter than the body length " +
-                        std::to_string(s.length));
+            wheels.Fail(
+                "expected front_overhang + wheelbase + rear_axle_spacing shorter than the body length " +
+                std::to_string(s.length));
 
         const JsonField limits = v["limits"];
-        limits.AllowOnly({"top_speed_kmh", "reverse_kmh", "brake_force_n", "drive_force_kn", "handbrake_force_n"});
+        limits.AllowOnly(
+            {"top_speed_kmh", "reverse_kmh", "brake_force_n", "drive_force_kn", "handbrake_force_n"});
         s.maxSpeedForward = limits["top_speed_kmh"].Float(20.0f, 160.0f);
         s.maxSpeedReverse = limits.Float("reverse_kmh", s.maxSpeedReverse, 3.0f, 30.0f);
         s.maxBrakeForce = limits["brake_force_n"].Float(5000.0f, 400000.0f);
@@ -75,14 +78,15 @@ VehicleTable VehicleTable::FromJson(const JsonField& root) {
 
         if (v.Has("handling")) {
             const JsonField h = v["handling"];
-            h.AllowOnly({"max_steer_angle", "max_cornering_acceleration", "steer_rate", "suspension_frequency",
-                         "suspension_damping_ratio", "tyre_grip", "drag_area"});
+            h.AllowOnly({"max_steer_angle", "max_cornering_acceleration", "steer_rate",
+                         "suspension_frequency", "suspension_damping_ratio", "tyre_grip", "drag_area"});
             s.maxSteerAngle = h.Float("max_steer_angle", s.maxSteerAngle, 15.0f, 60.0f);
             s.maxCorneringAcceleration =
                 h.Float("max_cornering_acceleration", s.maxCorneringAcceleration, 1.0f, 10.0f);
             s.steerRate = h.Float("steer_rate", s.steerRate, 0.3f, 10.0f);
             s.suspensionFrequency = h.Float("suspension_frequency", s.suspensionFrequency, 0.5f, 4.0f);
-            s.suspensionDampingRatio = h.Float("suspension_damping_ratio", s.suspensionDampingRatio, 0.1f, 1.5f);
+            s.suspensionDampingRatio =
+                h.Float("suspension_damping_ratio", s.suspensionDampingRatio, 0.1f, 1.5f);
             s.tyreGrip = h.Float("tyre_grip", s.tyreGrip, 0.3f, 2.0f);
             s.dragArea = h.Float("drag_area", s.dragArea, 1.0f, 15.0f);
         }
@@ -99,7 +103,8 @@ VehicleTable VehicleTable::FromJson(const JsonField& root) {
         out.gearShiftingReverseDelay = gears.Float("reverse_delay", out.gearShiftingReverseDelay, 0.0f, 5.0f);
         t.figures.vehicles.push_back(out);
     }
-    if (t.figures.vehicles[0].price != 0) list[0]["price"].Fail("expected 0 (the first bus is owned from the start)");
+    if (t.figures.vehicles[0].price != 0)
+        list[0]["price"].Fail("expected 0 (the first bus is owned from the start)");
 
     const JsonField up = root["upgrades"];
     up.AllowOnly({"costs", "acceleration_factor", "brake_factor", "power_factor", "suspension_factor"});
@@ -110,7 +115,8 @@ VehicleTable VehicleTable::FromJson(const JsonField& root) {
     t.figures.acceleration_upgradeFactor = up["acceleration_factor"].Float(0.0f, 100.0f);
     t.figures.brake_upgradeFactor = up["brake_factor"].Float(0.0f, 100000.0f);
     t.figures.power_upgradeFactor = up["power_factor"].Float(0.0f, 100.0f);
-    t.figures.suspension_upgradeFactor = up.Float("suspension_factor", t.figures.suspension_upgradeFactor, 0.0f, 1.0f);
+    t.figures.suspension_upgradeFactor =
+        up.Float("suspension_factor", t.figures.suspension_upgradeFactor, 0.0f, 1.0f);
     return t;
 }
 

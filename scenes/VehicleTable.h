@@ -20,7 +20,8 @@ struct VehicleTable {
     VehicleFigures figures;
     // Body colour of each vehicle.
     std::vector<platform::Color> colours;
-    // Cabin seats for the seated figures of each vehicle (at least its passenger count, capped for the scene).
+    // Cabin seats for the seated figures of each vehicle (at least its passenger count, capped for the
+    // scene).
     int SeatedFigures(int vehicle) const;
 
     // Reads and checks a vehicles file; throws ContentError naming the file and field.

@@ -19,9 +19,10 @@ FrontEndOptions Extract(std::vector<const char*> args, std::vector<std::string>*
 
 TEST(FrontEndOptions, TakesItsOwnFlagsAndLeavesTheRest) {
     std::vector<std::string> rest;
-    const FrontEndOptions o = Extract({"--level", "3", "--screenshot", "a.png", "--at=2.5", "--fullscreen",
-                                       "--script", "s.txt", "--window", "800x600", "--vsync", "off", "--fps-cap", "0"},
-                                      &rest);
+    const FrontEndOptions o =
+        Extract({"--level", "3", "--screenshot", "a.png", "--at=2.5", "--fullscreen", "--script", "s.txt",
+                 "--window", "800x600", "--vsync", "off", "--fps-cap", "0"},
+                &rest);
     EXPECT_EQ(rest, (std::vector<std::string>{"citybus", "--level", "3", "--script", "s.txt"}));
     EXPECT_EQ(o.screenshot, "a.png");
     EXPECT_DOUBLE_EQ(o.at, 2.5);

@@ -97,7 +97,8 @@ TEST_F(HeadlessRunTest, AMissingWidgetStopsTheRunAtItsLine) {
     json r;
     std::string errors;
     EXPECT_EQ(Run("wait 0.2\n\npress Throttle\nwait 5\n", r, &errors), 1);
-    const std::string expected = (TempDir() / "script.txt").string() + ":3: press Throttle: no active widget by that name";
+    const std::string expected =
+        (TempDir() / "script.txt").string() + ":3: press Throttle: no active widget by that name";
     EXPECT_EQ(r["error"], expected);
     EXPECT_NE(errors.find(expected), std::string::npos);
     EXPECT_NEAR(r["simulated_seconds"].get<double>(), 0.2, 0.02);

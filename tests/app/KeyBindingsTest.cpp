@@ -59,7 +59,8 @@ private:
     }
     void Drag(Vector2 p) {
         const float a = PointerAngle(p);
-        if (std::hypot(p.x - centre.x, p.y - centre.y) > 20.0f) angle += p.x > centre.x ? a - prev : -(a - prev);
+        if (std::hypot(p.x - centre.x, p.y - centre.y) > 20.0f)
+            angle += p.x > centre.x ? a - prev : -(a - prev);
         angle = Mathf::Clamp(angle, -200.0f, 200.0f);
         prev = a;
     }
@@ -125,7 +126,8 @@ protected:
     KeyBindings keys;
     Transform* hud = nullptr;
     Button *engine = nullptr, *pause = nullptr, *resume = nullptr;
-    GameObject *pausePanel = nullptr, *accelerator = nullptr, *brake = nullptr, *left = nullptr, *right = nullptr;
+    GameObject *pausePanel = nullptr, *accelerator = nullptr, *brake = nullptr, *left = nullptr,
+               *right = nullptr;
     std::map<std::string, int> clicks, down, up;
 };
 
@@ -180,7 +182,7 @@ TEST_F(KeyBindingsTest, APedalIsHeldWhileAnyOfItsInputsIs) {
     EXPECT_EQ(down["Accelerator"], 1);
     keys.OnKey(KeyCode::UpArrow, false);
     keys.OnKey(KeyCode::W, false);
-    EXPECT_TRUE(Held("Accelerator"));  // the trigger still holds it
+    EXPECT_TRUE(Held("Accelerator"));   // the trigger still holds it
     keys.OnPadAxes(0.0f, 0.0f, 0.25f);  // between the release and press points
     EXPECT_TRUE(Held("Accelerator"));
     keys.OnPadAxes(0.0f, 0.0f, 0.1f);
@@ -282,14 +284,16 @@ TEST(KeyBindingsTable, EveryControlIsListedOnceWithItsOwnInputs) {
         EXPECT_FALSE(b.keys.empty() && b.buttons.empty() && std::string(b.padAxis).empty()) << b.action;
         for (KeyCode k : b.keys) EXPECT_TRUE(keysSeen.insert(k).second) << b.action << " reuses a key";
         // Two steering directions share the stick, never a button.
-        for (GamepadButton p : b.buttons) EXPECT_TRUE(padSeen.insert(p).second) << b.action << " reuses a button";
+        for (GamepadButton p : b.buttons)
+            EXPECT_TRUE(padSeen.insert(p).second) << b.action << " reuses a button";
         if (b.kind == KeyBindings::Kind::Tap || b.kind == KeyBindings::Kind::Hold) {
             EXPECT_FALSE(b.widgets.empty()) << b.action;
         }
     }
     EXPECT_EQ(controls.size(), static_cast<std::size_t>(C::Count));
     const std::string md = KeyBindings::MarkdownTable();
-    EXPECT_EQ(static_cast<std::size_t>(std::count(md.begin(), md.end(), '\n')), KeyBindings::Table().size() + 2);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(md.begin(), md.end(), '\n')),
+              KeyBindings::Table().size() + 2);
     EXPECT_NE(md.find("| E | A | Engine on / off |"), std::string::npos) << md;
 }
 

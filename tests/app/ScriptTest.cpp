@@ -74,7 +74,11 @@ TEST(ScriptTest, MistakesNameTheFileAndLine) {
         {"tilt 0 0\n", "s.txt:1: tilt needs a tilt X Y Z in g, got \"tilt 0 0\""},
         {"key Up down\n", "s.txt:1: unknown key \"Up\" (names as \"UpArrow\", \"E\", \"Space\")"},
         {"key E pressed\n", "s.txt:1: key needs a key name and down or up, got \"key E pressed\""},
-        {"wait 1\njump 3\n", "s.txt:2: unknown action \"jump\" (expected wait, press, release, tap, down, drag, up, tilt or key)"},
+        {"wait 1\njump 3\n",
+         "s.txt:2: unknown action \"jump\" (expected wait, press, release, tap, down, drag, up, tilt, key "
+         "or mark)"},
+        {"mark\n", "s.txt:1: mark needs one name without spaces, got \"mark\""},
+        {"mark a\nwait 1\nmark a\n", "s.txt:3: mark a is already used on line 1"},
     };
     for (const auto& [text, message] : cases) {
         try {
@@ -97,8 +101,9 @@ TEST(CommandLineTest, ChoosesTheRun) {
     EXPECT_EQ(none.StartScene(), 0);
     EXPECT_FALSE(none.headless);
 
-    const CommandLine c = Parse({"--headless", "--level", "4", "--vehicle=2", "--script", "a.txt", "--report=r.json",
-                                 "--speed", "max", "--seconds", "12.5", "--settings", "s.db", "--content", "dir"});
+    const CommandLine c =
+        Parse({"--headless", "--level", "4", "--vehicle=2", "--script", "a.txt", "--report=r.json", "--speed",
+               "max", "--seconds", "12.5", "--settings", "s.db", "--content", "dir"});
     EXPECT_TRUE(c.headless);
     EXPECT_EQ(c.level, 4);
     EXPECT_EQ(c.vehicle, 2);
@@ -134,7 +139,8 @@ TEST(CommandLineTest, BadFlagsAreNamed) {
         {{"--settings="}, "--settings needs a file name"},
         {{"--mode", "free", "--level", "2"}, "--mode free plays no level: drop --level and --bonus"},
         {{"--bonus", "1", "--level", "2"}, "--bonus and --level choose two levels: give one"},
-        {{"--scene", "2", "--level", "2"}, "--scene 2 contradicts the level choice, which plays the gameplay scene 6"},
+        {{"--scene", "2", "--level", "2"},
+         "--scene 2 contradicts the level choice, which plays the gameplay scene 6"},
     };
     for (const auto& [args, message] : cases) {
         try {

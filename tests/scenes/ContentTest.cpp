@@ -18,7 +18,9 @@ using nlohmann::json;
 
 const std::string kDir = std::string(GAME_SOURCE_DIR) + "/content/";
 
-json Read(const std::string& name) { return JsonField::ParseFile(kDir + name); }
+json Read(const std::string& name) {
+    return JsonField::ParseFile(kDir + name);
+}
 
 // The message a load of the edited document stops with, or "" when it loads.
 std::string LoadError(const std::string& name, const json& doc) {
@@ -64,7 +66,8 @@ TEST(ContentTest, RidersTableMatchesTheGamesDropCounts) {
     counts.Start();
     for (int l = 0; l < 10; ++l)
         for (int s = 0; s < 10; ++s)
-            EXPECT_EQ(LevelTable::RidersLeaving(l, s), counts.drop_count[static_cast<std::size_t>(l)][static_cast<std::size_t>(s)])
+            EXPECT_EQ(LevelTable::RidersLeaving(l, s),
+                      counts.drop_count[static_cast<std::size_t>(l)][static_cast<std::size_t>(s)])
                 << "level " << l << " stop " << s;
 }
 
@@ -75,32 +78,46 @@ TEST(ContentTest, BrokenFilesNameTheFileTheFieldAndWhatWasExpected) {
         const char* message;
     };
     const Case cases[] = {
-        {"levels.json", [](json& d) { d["career"][3]["stops"][1]["position"] = {1, 2}; },
+        {"levels.json",
+         [](json& d) {
+             d["career"][3]["stops"][1]["position"] = {1, 2};
+         },
          "content/levels.json: career[3].stops[1].position: expected an array of 3 numbers, found [1,2]"},
         {"levels.json", [](json& d) { d["career"].erase(9); },
          "content/levels.json: career: expected an array of 10 elements, found 9"},
         {"levels.json", [](json& d) { d["career"][4]["stops"].erase(4); },
          "content/levels.json: career[4].stops: expected an array of 5 to 10 elements, found 4"},
         {"levels.json", [](json& d) { d["career"][0]["stops"][0]["waiting"] = 0; },
-         "content/levels.json: career[0].stops[0].waiting: expected at least 1 (the first stop of a level has "
+         "content/levels.json: career[0].stops[0].waiting: expected at least 1 (the first stop of a level "
+         "has "
          "civilians waiting)"},
         {"levels.json", [](json& d) { d["career"][0]["stops"][0]["waiting"] = 1; },
-         "content/levels.json: career[0].stops[1]: expected 2 riders on board to leave here, but only 1 boarded at "
+         "content/levels.json: career[0].stops[1]: expected 2 riders on board to leave here, but only 1 "
+         "boarded at "
          "the stops before"},
         {"levels.json", [](json& d) { d["career"][2]["time_limit"] = "4:30"; },
          "content/levels.json: career[2].time_limit: expected a number, found a text"},
         {"levels.json", [](json& d) { d["career"][0]["completion_cash"] = 2.5; },
          "content/levels.json: career[0].completion_cash: expected a whole number, found the number 2.5"},
-        {"levels.json", [](json& d) { d["career"][0]["stops"][1]["position"] = {47, 0, 47}; },
-         "content/levels.json: career[0].stops[1].position: expected a point on a street, a bridge or the car park, "
+        {"levels.json",
+         [](json& d) {
+             d["career"][0]["stops"][1]["position"] = {47, 0, 47};
+         },
+         "content/levels.json: career[0].stops[1].position: expected a point on a street, a bridge or the "
+         "car park, "
          "found [47, 0, 47]"},
         {"levels.json", [](json& d) { d["career"][1]["fuel"] = 3; },
-         "content/levels.json: career[1].fuel: unknown field (expected one of: name, start, time_limit, fuel_km, "
+         "content/levels.json: career[1].fuel: unknown field (expected one of: name, start, time_limit, "
+         "fuel_km, "
          "completion_cash, stops, pickups)"},
         {"levels.json", [](json& d) { d["career"][5].erase("completion_cash"); },
          "content/levels.json: career[5].completion_cash: missing (required)"},
-        {"levels.json", [](json& d) { d["bonus"][1]["spots"][0]["size"] = {1, 5}; },
-         "content/levels.json: bonus[1].spots[0].size: expected [width, length] within [2.5 .. 10, 8 .. 30] metres"},
+        {"levels.json",
+         [](json& d) {
+             d["bonus"][1]["spots"][0]["size"] = {1, 5};
+         },
+         "content/levels.json: bonus[1].spots[0].size: expected [width, length] within [2.5 .. 10, 8 .. 30] "
+         "metres"},
         {"levels.json", [](json& d) { d["free"]["starts"].erase(0); },
          "content/levels.json: free.starts: expected an array of at least 10 elements, found 9"},
         {"levels.json", [](json& d) { d["test"]["start"]["heading"] = 400; },
@@ -109,7 +126,10 @@ TEST(ContentTest, BrokenFilesNameTheFileTheFieldAndWhatWasExpected) {
          "content/vehicles.json: vehicles[2].body.mass: expected a number from 3000 to 30000, found -5"},
         {"vehicles.json", [](json& d) { d["vehicles"][0]["price"] = 100; },
          "content/vehicles.json: vehicles[0].price: expected 0 (the first bus is owned from the start)"},
-        {"vehicles.json", [](json& d) { d["vehicles"][1]["gears"]["target_speeds"] = {50, 25}; },
+        {"vehicles.json",
+         [](json& d) {
+             d["vehicles"][1]["gears"]["target_speeds"] = {50, 25};
+         },
          "content/vehicles.json: vehicles[1].gears.target_speeds: expected rising gear targets"},
         {"vehicles.json", [](json& d) { d["vehicles"][3].erase("showroom"); },
          "content/vehicles.json: vehicles[3].showroom: missing (required)"},
@@ -120,14 +140,21 @@ TEST(ContentTest, BrokenFilesNameTheFileTheFieldAndWhatWasExpected) {
          "content/vehicles.json: upgrades.costs: expected an array of 4 elements, found 3"},
         {"city.json", [](json& d) { d["grid"]["blocks"] = {6}; },
          "content/city.json: grid.blocks: expected an array of 2 elements, found 1"},
-        {"city.json", [](json& d) { d["districts"][1]["block"] = {4, 3}; },
+        {"city.json",
+         [](json& d) {
+             d["districts"][1]["block"] = {4, 3};
+         },
          "content/city.json: districts[1].block: expected a block outside the river row 3"},
         {"city.json", [](json& d) { d["districts"][0]["kind"] = "zoo"; },
-         "content/city.json: districts[0].kind: expected one of depot, school, park, lake, market, houses; found "
+         "content/city.json: districts[0].kind: expected one of depot, school, park, lake, market, houses; "
+         "found "
          "\"zoo\""},
         {"city.json", [](json& d) { d["signals"][0]["poles"] = 5; },
          "content/city.json: signals[0].poles: expected a whole number from 2 to 4, found 5"},
-        {"city.json", [](json& d) { d["river"]["open_banks"][0] = {500, 480}; },
+        {"city.json",
+         [](json& d) {
+             d["river"]["open_banks"][0] = {500, 480};
+         },
          "content/city.json: river.open_banks[0]: expected [from, to] with from < to"},
     };
     for (const Case& c : cases) {
@@ -143,14 +170,16 @@ TEST(ContentTest, UnreadableFilesNameTheFile) {
         JsonField::ParseText("content/levels.json", "{ \"career\": [ }");
         FAIL() << "a syntax error must stop the load";
     } catch (const ContentError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("content/levels.json: not valid JSON: parse error at line 1", 0), 0u)
+        EXPECT_EQ(
+            std::string(e.what()).rfind("content/levels.json: not valid JSON: parse error at line 1", 0), 0u)
             << e.what();
     }
     EXPECT_THROW(GameContent::Load("/nonexistent/folder"), ContentError);
     try {
         GameContent::Load("/nonexistent/folder");
     } catch (const ContentError& e) {
-        EXPECT_EQ(std::string(e.what()), "/nonexistent/folder/city.json: cannot be read (missing or not a file)");
+        EXPECT_EQ(std::string(e.what()),
+                  "/nonexistent/folder/city.json: cannot be read (missing or not a file)");
     }
 }
 

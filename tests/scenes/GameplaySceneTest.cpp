@@ -54,7 +54,9 @@ const GameContent& Content() {
     return content;
 }
 
-Transform* Path(GameObject* g, const std::string& path) { return g ? g->transform().Find(path) : nullptr; }
+Transform* Path(GameObject* g, const std::string& path) {
+    return g ? g->transform().Find(path) : nullptr;
+}
 
 bool IsTrigger(Transform* t) {
     auto* c = t ? t->gameObject()->GetComponent<Collider>() : nullptr;
@@ -135,21 +137,30 @@ TEST_F(GameplaySceneTest, EveryObjectTheGameLooksUpIsThere) {
         return true;
     };
     const Row rows[] = {
-        {"BusWiper", [&](Transform* t) { return t->childCount() == 2 && animated(t->GetChild(0), {}) && animated(t->GetChild(1), {}); },
+        {"BusWiper",
+         [&](Transform* t) {
+             return t->childCount() == 2 && animated(t->GetChild(0), {}) && animated(t->GetChild(1), {});
+         },
          "two blades with an animation"},
-        {"Lights", [](Transform* t) {
+        {"Lights",
+         [](Transform* t) {
              if (t->childCount() != 5) return false;
              for (int i = 0; i < 5; ++i)
                  if (!t->GetChild(i)->gameObject()->GetComponent<MeshRenderer>()) return false;
              return t->GetChild(1)->childCount() == 2;
-         }, "five lamp meshes, the head lights with two beams"},
-        {"Door", [&](Transform* t) { return t->childCount() == 2 && animated(t->GetChild(0), {"DoorOpen", "DoorClose"}) &&
-                                            animated(t->GetChild(1), {"DoorOpen", "DoorClose"}); },
+         },
+         "five lamp meshes, the head lights with two beams"},
+        {"Door",
+         [&](Transform* t) {
+             return t->childCount() == 2 && animated(t->GetChild(0), {"DoorOpen", "DoorClose"}) &&
+                    animated(t->GetChild(1), {"DoorOpen", "DoorClose"});
+         },
          "two leaves with DoorOpen and DoorClose"},
         {"Trigger/Pick", [](Transform* t) { return IsTrigger(t); }, "a trigger volume"},
         {"Trigger/FrontTrigger", [](Transform* t) { return IsTrigger(t); }, "a trigger two levels down"},
         {"Trigger/BackTrigger", [](Transform* t) { return IsTrigger(t); }, "a trigger two levels down"},
-        {"DropPassenger", [&](Transform* t) {
+        {"DropPassenger",
+         [&](Transform* t) {
              if (t->childCount() < leaving) return false;
              for (Transform* d : t->children()) {
                  GameObject* g = d->gameObject();
@@ -158,11 +169,14 @@ TEST_F(GameplaySceneTest, EveryObjectTheGameLooksUpIsThere) {
                      return false;
              }
              return true;
-         }, "inactive Drop walkers, enough for every level"},
+         },
+         "inactive Drop walkers, enough for every level"},
         {"Passenger", [](Transform* t) { return t->childCount() >= 17; }, "the seated figures"},
-        {"FixedPassenger", [](Transform* t) { return !t->gameObject()->activeSelf(); }, "a hidden seated figure"},
+        {"FixedPassenger", [](Transform* t) { return !t->gameObject()->activeSelf(); },
+         "a hidden seated figure"},
         {"BusStopCamTransform", [](Transform*) { return true; }, "a camera point"},
-        {"CameraView", [](Transform* t) {
+        {"CameraView",
+         [](Transform* t) {
              int cabins = 0;
              for (Transform* v : t->children()) {
                  auto* view = v->gameObject()->GetComponent<MyBusViewConfig>();
@@ -170,16 +184,22 @@ TEST_F(GameplaySceneTest, EveryObjectTheGameLooksUpIsThere) {
                  cabins += view->usesSteeringWheel;
              }
              return t->childCount() >= 2 && cabins == 1;
-         }, "outside views and one cabin view"},
+         },
+         "outside views and one cabin view"},
         {"InsideView", [](Transform*) { return true; }, "the cabin"},
-        {"Body", [](Transform* t) { return t->gameObject()->CompareTag("PlayerBody") && IsTrigger(t) && t->childCount() > 0; },
+        {"Body",
+         [](Transform* t) {
+             return t->gameObject()->CompareTag("PlayerBody") && IsTrigger(t) && t->childCount() > 0;
+         },
          "the body volume tagged PlayerBody, the driver as child 0"},
-        {"Audio", [](Transform* t) {
+        {"Audio",
+         [](Transform* t) {
              if (t->childCount() < 8) return false;
              for (Transform* s : t->children())
                  if (!s->gameObject()->GetComponent<AudioSource>()) return false;
              return true;
-         }, "eight sound sources, the gear shift at 7"},
+         },
+         "eight sound sources, the gear shift at 7"},
     };
     for (const Row& r : rows) {
         Transform* t = Path(bus, r.path);
@@ -202,7 +222,8 @@ TEST_F(GameplaySceneTest, EveryObjectTheGameLooksUpIsThere) {
 
 TEST_F(GameplaySceneTest, PanelsAndButtonsAreInTheirPlaces) {
     Load();
-    const char* panels[] = {"PausePanel", "OfferPanel", "FailedPanel", "CompletePanel", "CareerCompletePanel", "RatingPanel"};
+    const char* panels[] = {"PausePanel",    "OfferPanel",          "FailedPanel",
+                            "CompletePanel", "CareerCompletePanel", "RatingPanel"};
     ASSERT_EQ(gm->dialogues->transform().childCount(), 6);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(Panel(i)->name(), panels[i]);
@@ -214,11 +235,13 @@ TEST_F(GameplaySceneTest, PanelsAndButtonsAreInTheirPlaces) {
     EXPECT_EQ(Panel(2)->transform().GetChild(3)->gameObject()->name(), "PedestrianNotice");
 
     // Every name the dispatcher knows has a button.
-    const char* names[] = {"Pause", "Resume", "Home", "Restart", "Next", "Rate", "Dismiss", "Music", "Sound", "0", "1",
-                           "2", "WatchVideo", "CancelVideo", "Ok", "RefillCash"};
+    const char* names[] = {"Pause",      "Resume",      "Home",  "Restart",   "Next", "Rate",
+                           "Dismiss",    "Music",       "Sound", "0",         "1",    "2",
+                           "WatchVideo", "CancelVideo", "Ok",    "RefillCash"};
     for (const char* n : names) {
         bool found = false;
-        for (GameObject* g : GameObject::AllObjects()) found = found || (g->name() == n && g->GetComponent<Button>());
+        for (GameObject* g : GameObject::AllObjects())
+            found = found || (g->name() == n && g->GetComponent<Button>());
         EXPECT_TRUE(found) << n;
     }
     // The result figures: failure and completion panel, earned cash and total with a hidden highlight.
@@ -227,7 +250,8 @@ TEST_F(GameplaySceneTest, PanelsAndButtonsAreInTheirPlaces) {
     ASSERT_EQ(result->total_cash.size(), 2u);
     EXPECT_TRUE(result->earned_cash[0]->gameObject()->transform().IsChildOf(&Panel(2)->transform()));
     EXPECT_TRUE(result->total_cash[1]->gameObject()->transform().IsChildOf(&Panel(3)->transform()));
-    EXPECT_EQ(result->earned_cash[1]->gameObject()->transform().GetChild(0)->gameObject()->name(), "Highlight");
+    EXPECT_EQ(result->earned_cash[1]->gameObject()->transform().GetChild(0)->gameObject()->name(),
+              "Highlight");
     ASSERT_EQ(result->level_complete_cash.size(), 10u);
     EXPECT_EQ(result->level_complete_cash[9], 5000);
 
@@ -264,20 +288,22 @@ TEST_F(GameplaySceneTest, HudIsReadableAndControlsDoNotOverlap) {
         const Rect r = rt->GetScreenRect(screen);
         EXPECT_GE(r.width, kThumb) << g->name();
         EXPECT_GE(r.height, kThumb) << g->name();
-        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= screen.x && r.y + r.height <= screen.y) << g->name();
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= screen.x && r.y + r.height <= screen.y)
+            << g->name();
         controls.push_back(g);
     }
     // Every steering and pedal scheme: the controls on screen together never cover each other.
     const auto overlaps = [&](const std::string& scheme) {
         std::vector<GameObject*> shown;
         for (GameObject* g : controls)
-            if (g->activeInHierarchy() && !g->transform().IsChildOf(&gm->dialogues->transform())) shown.push_back(g);
+            if (g->activeInHierarchy() && !g->transform().IsChildOf(&gm->dialogues->transform()))
+                shown.push_back(g);
         for (std::size_t a = 0; a < shown.size(); ++a)
             for (std::size_t b = a + 1; b < shown.size(); ++b) {
                 const Rect ra = shown[a]->GetComponent<RectTransform>()->GetScreenRect(screen);
                 const Rect rb = shown[b]->GetComponent<RectTransform>()->GetScreenRect(screen);
-                const bool apart = ra.x + ra.width <= rb.x || rb.x + rb.width <= ra.x || ra.y + ra.height <= rb.y ||
-                                   rb.y + rb.height <= ra.y;
+                const bool apart = ra.x + ra.width <= rb.x || rb.x + rb.width <= ra.x ||
+                                   ra.y + ra.height <= rb.y || rb.y + rb.height <= ra.y;
                 EXPECT_TRUE(apart) << scheme << ": " << shown[a]->name() << " and " << shown[b]->name();
             }
         return shown.size();
@@ -363,7 +389,8 @@ TEST_F(GameplaySceneTest, RoadsAreOnTheRoadLayerAndPedestriansCanWalk) {
     Transform* stop = gm->levels[0]->transform().Find("Stop0");
     const Vector3 civilian = stop->GetChild(0)->GetChild(0)->position();
     NavMeshPath path;
-    EXPECT_TRUE(NavMesh::CalculatePath(civilian, stop->position() + stop->right() * 1.3f, NavMesh::AllAreas, path));
+    EXPECT_TRUE(
+        NavMesh::CalculatePath(civilian, stop->position() + stop->right() * 1.3f, NavMesh::AllAreas, path));
     EXPECT_FALSE(path.corners().empty());
     EXPECT_TRUE(NavMesh::CalculatePath(civilian, Content().city.Junction(5, 5) + Vector3{11, 0.15f, 11},
                                        NavMesh::AllAreas, path));
@@ -394,8 +421,9 @@ TEST_F(GameplaySceneTest, EachModeBringsOutItsBusAtItsStart) {
             for (const auto& s : Content().levels.freeStarts)
                 atStart = atStart || Vector3::Distance({s.position.x, 0, s.position.z}, {p.x, 0, p.z}) < 0.5f;
         } else {
-            const Vector3 s = c.bonus >= 0 ? Content().levels.bonus[static_cast<std::size_t>(c.bonus)].start.position
-                                           : Content().levels.career[static_cast<std::size_t>(c.level)].start.position;
+            const Vector3 s = c.bonus >= 0
+                                  ? Content().levels.bonus[static_cast<std::size_t>(c.bonus)].start.position
+                                  : Content().levels.career[static_cast<std::size_t>(c.level)].start.position;
             atStart = Vector3::Distance({s.x, 0, s.z}, {p.x, 0, p.z}) < 0.5f;
         }
         EXPECT_TRUE(atStart) << c.bus << " at " << p.x << ", " << p.z;

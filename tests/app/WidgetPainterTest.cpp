@@ -1,0 +1,229 @@
+// The widget painter draws the widget model over the frame: plain images in their colour and alpha, the
+// three kinds of fill, the control's state tint, turned widgets, texts at their alignment, later siblings
+// and higher canvases on top, and the immediate-mode boxes. Drawn into a small offscreen frame and read
+// back; runs on the virtual display the test script provides.
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "TestSupport.h"
+#include "app/WidgetPainter.h"
+#include "app/Window.h"
+#include "platform/core/Core.h"
+#include "platform/input/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/ui/UI.h"
+
+namespace game {
+namespace {
+
+using namespace platform;
+
+constexpr int kW = 320, kH = 240;
+
+class WidgetPainterTest : public GameTest {
+protected:
+    static void SetUpTestSuite() {
+        if (!std::getenv("DISPLAY")) return;
+        Window::Options o;
+        o.width = kW;
+        o.height = kH;
+        o.offscreen = true;
+        window = Window::Open(o, &error).release();
+    }
+    static void TearDownTestSuite() {
+        delete window;
+        window = nullptr;
+    }
+
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the painter is not tried";
+        ASSERT_NE(window, nullptr) << error;
+        GameTest::SetUp();
+        Screen::SetSize(kW, kH);
+        renderer = std::make_unique<GlRenderer>();
+        ASSERT_TRUE(renderer->Init(&error)) << error;
+        painter = std::make_unique<WidgetPainter>();
+        ASSERT_TRUE(painter->Init(&error)) << error;
+        canvas = MakeCanvas("HUD", 0);
+    }
+
+    Canvas* MakeCanvas(const std::string& name, int order) {
+        GameObject* g = GameObject::Create(name);
+        auto* c = g->AddComponent<Canvas>();
+        c->referenceResolution = {0, 0};  // screen pixels
+        c->sortingOrder = order;
+        return c;
+    }
+    // A widget by its lower-left corner and size, in screen pixels.
+    GameObject* Widget(const std::string& name, Rect r, Transform* parent = nullptr) {
+        GameObject* g = GameObject::Create(name, parent ? parent : &canvas->transform());
+        auto* rt = g->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0, 0};
+        rt->pivot = {0.5f, 0.5f};
+        rt->anchoredPosition = {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+        rt->sizeDelta = {r.width, r.height};
+        return g;
+    }
+    Image* Picture(const std::string& name, Rect r, Color c, Transform* parent = nullptr) {
+        auto* img = Widget(name, r, parent)->AddComponent<Image>();
+        img->color = c;
+        return img;
+    }
+
+    // Draws the frame (nothing in 3D: black) with the widgets over it and reads it back.
+    void Draw() {
+        renderer->RenderFrame(kW, kH);
+        glBindFramebuffer(GL_FRAMEBUFFER, renderer->frameBuffer());
+        painter->Draw(kW, kH, 1.0f / 60.0f, *renderer, nullptr, {});
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        pixels = renderer->ReadPixels();
+    }
+    // The pixel at a screen point (origin lower-left, y up).
+    Color At(float x, float y) const {
+        const int px = static_cast<int>(x), py = kH - 1 - static_cast<int>(y);
+        const std::uint8_t* p = &pixels[(static_cast<std::size_t>(py) * kW + px) * 4];
+        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1.0f};
+    }
+    void ExpectColour(float x, float y, Color want, const std::string& what) const {
+        const Color c = At(x, y);
+        EXPECT_NEAR(c.r, want.r, 0.03f) << what << " at " << x << "," << y;
+        EXPECT_NEAR(c.g, want.g, 0.03f) << what << " at " << x << "," << y;
+        EXPECT_NEAR(c.b, want.b, 0.03f) << what << " at " << x << "," << y;
+    }
+
+    static inline Window* window = nullptr;
+    static inline std::string error;
+    std::unique_ptr<GlRenderer> renderer;
+    std::unique_ptr<WidgetPainter> painter;
+    Canvas* canvas = nullptr;
+    std::vector<std::uint8_t> pixels;
+};
+
+const Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kBlack{0, 0, 0, 1};
+
+TEST_F(WidgetPainterTest, ImagesFillTheirPartOfTheirRectangle) {
+    using M = Image::FillMethod;
+    const struct {
+        M method;
+        int origin;
+        bool clockwise;
+        float amount;
+        Vector2 filled, empty;  // fractions of the rectangle from its lower-left corner
+    } cases[] = {
+        {M::Horizontal, 0, true, 0.5f, {0.25f, 0.5f}, {0.75f, 0.5f}},
+        {M::Horizontal, 1, true, 0.3f, {0.9f, 0.5f}, {0.5f, 0.5f}},
+        {M::Vertical, 0, true, 0.25f, {0.5f, 0.1f}, {0.5f, 0.6f}},
+        {M::Vertical, 1, true, 0.25f, {0.5f, 0.9f}, {0.5f, 0.4f}},
+        // A quarter from the top, clockwise: the upper-right quarter only.
+        {M::Radial360, 2, true, 0.25f, {0.75f, 0.75f}, {0.25f, 0.75f}},
+        {M::Radial360, 2, false, 0.25f, {0.25f, 0.75f}, {0.75f, 0.75f}},
+        // Half from the bottom edge's middle, clockwise: the left half (from the left edge up to the top).
+        {M::Radial180, 0, true, 0.5f, {0.2f, 0.5f}, {0.8f, 0.5f}},
+        // A corner fill of a third from the lower-left, clockwise from its upward edge: near the left edge.
+        {M::Radial90, 0, true, 0.33f, {0.1f, 0.8f}, {0.8f, 0.1f}},
+    };
+    for (const auto& c : cases) {
+        ProcessState::ResetAll();
+        canvas = MakeCanvas("HUD", 0);
+        const Rect r{60, 40, 200, 160};
+        Image* img = Picture("Fill", r, kRed);
+        img->type = Image::Type::Filled;
+        img->fillMethod = c.method;
+        img->fillOrigin = c.origin;
+        img->fillClockwise = c.clockwise;
+        img->setFillAmount(c.amount);
+        Draw();
+        const std::string what = "method " + std::to_string(static_cast<int>(c.method)) + " origin " +
+                                 std::to_string(c.origin) + (c.clockwise ? " cw" : " ccw");
+        ExpectColour(r.x + r.width * c.filled.x, r.y + r.height * c.filled.y, kRed, what + " filled part");
+        ExpectColour(r.x + r.width * c.empty.x, r.y + r.height * c.empty.y, kBlack, what + " empty part");
+    }
+}
+
+TEST_F(WidgetPainterTest, ColourAlphaTintAndTurnAreDrawn) {
+    Picture("Half", {10, 10, 60, 60}, {1, 1, 1, 0.5f});
+    Image* off = Picture("Off", {100, 10, 60, 60}, Color::white());
+    auto* b = off->gameObject()->AddComponent<Button>();
+    b->interactable = false;
+    // A thin upright bar standing on its pivot, turned a quarter counter-clockwise: it points left.
+    Image* bar = Picture("Bar", {230, 100, 10, 100}, kGreen);
+    auto* rt = bar->GetComponent<RectTransform>();
+    rt->pivot = {0.5f, 0.0f};
+    rt->anchoredPosition = {235, 100};
+    bar->transform().setLocalRotation(Quaternion::Euler(0, 0, 90));
+    Draw();
+    ExpectColour(40, 40, {0.5f, 0.5f, 0.5f, 1}, "half transparent white");
+    const Color d = b->disabledColor;
+    ExpectColour(130, 40, {d.r * d.a, d.g * d.a, d.b * d.a, 1}, "disabled tint");
+    ExpectColour(235 - 60, 100, kGreen, "the turned bar, left of its pivot");
+    ExpectColour(235 + 60, 100, kBlack, "right of its pivot");
+    ExpectColour(235, 160, kBlack, "where the bar stood");
+}
+
+TEST_F(WidgetPainterTest, LaterSiblingsAndHigherCanvasesLieOnTop) {
+    Picture("Under", {20, 20, 100, 100}, kRed);
+    Picture("Over", {70, 20, 100, 100}, kGreen);
+    Canvas* top = MakeCanvas("Top", 5);
+    Canvas* keep = canvas;
+    canvas = top;
+    Picture("TopCanvas", {150, 20, 60, 100}, kBlue);
+    canvas = keep;
+    Picture("LaterButLower", {180, 20, 100, 100}, kRed);  // created after, but on the lower canvas
+    Draw();
+    ExpectColour(40, 60, kRed, "only the first");
+    ExpectColour(100, 60, kGreen, "the later sibling over the first");
+    ExpectColour(190, 60, kBlue, "the higher canvas over both");
+    ExpectColour(250, 60, kRed, "the lower canvas where nothing covers it");
+    EventSystem* es = GameObject::Create("ES")->AddComponent<EventSystem>();
+    EXPECT_EQ(es->RaycastAt({190, 60}, Screen::size())->name(), "TopCanvas");
+    EXPECT_EQ(es->RaycastAt({100, 60}, Screen::size())->name(), "Over");
+}
+
+TEST_F(WidgetPainterTest, TextsSitAtTheirAlignmentAndBoxesAreDrawn) {
+    const struct {
+        TextAnchor anchor;
+        Rect inked, blank;  // parts of the rectangle (fractions) with and without ink
+    } cases[] = {
+        {TextAnchor::MiddleLeft, {0.0f, 0.3f, 0.45f, 0.4f}, {0.55f, 0.0f, 0.45f, 1.0f}},
+        {TextAnchor::MiddleRight, {0.55f, 0.3f, 0.45f, 0.4f}, {0.0f, 0.0f, 0.45f, 1.0f}},
+        {TextAnchor::UpperCenter, {0.25f, 0.6f, 0.5f, 0.4f}, {0.0f, 0.0f, 1.0f, 0.45f}},
+    };
+    for (const auto& c : cases) {
+        ProcessState::ResetAll();
+        canvas = MakeCanvas("HUD", 0);
+        const Rect r{20, 40, 280, 120};
+        auto* t = Widget("Label", r)->AddComponent<Text>();
+        t->text = "WWW";
+        t->fontSize = 36;
+        t->alignment = c.anchor;
+        Draw();
+        const auto ink = [&](Rect part) {
+            int n = 0;
+            for (float y = r.y + r.height * part.y; y < r.y + r.height * (part.y + part.height); y += 1)
+                for (float x = r.x + r.width * part.x; x < r.x + r.width * (part.x + part.width); x += 1)
+                    if (At(x, y).g > 0.6f) ++n;
+            return n;
+        };
+        EXPECT_GT(ink(c.inked), 80) << static_cast<int>(c.anchor);
+        EXPECT_EQ(ink(c.blank), 0) << static_cast<int>(c.anchor);
+    }
+
+    // An immediate-mode box in window pixels (top-left origin): a dark plate with its text.
+    ProcessState::ResetAll();
+    GUI::BeginPass();
+    GUI::Box({0, 0, 200, 80}, "Press 'H'");
+    Draw();
+    const Color plate = At(190, kH - 70);
+    EXPECT_GT(plate.b, 0.05f);
+    EXPECT_LT(plate.r, 0.2f);
+    EXPECT_EQ(painter->lastStats().guiCommands, 1);
+}
+
+}  // namespace
+}  // namespace game

@@ -37,27 +37,34 @@ const char* CommandLine::Usage() {
            "               [--settings FILE] [--content DIR]\n";
 }
 
+FlagReader::FlagReader(int argc, const char* const* argv, int& i) : flag(argv[i]), argc_(argc), argv_(argv), i_(i) {
+    if (const auto eq = flag.find('='); flag.rfind("--", 0) == 0 && eq != std::string::npos) {
+        value_ = flag.substr(eq + 1);
+        flag = flag.substr(0, eq);
+        hasValue_ = true;
+    }
+}
+
+std::string FlagReader::TakeValue() {
+    if (hasValue_) return value_;
+    if (i_ + 1 >= argc_) throw CommandLineError(flag + " needs a value");
+    return argv_[++i_];
+}
+
+void FlagReader::NoValue() const {
+    if (hasValue_) throw CommandLineError(flag + " takes no value");
+}
+
 CommandLine CommandLine::Parse(int argc, const char* const* argv) {
     CommandLine c;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg.rfind("--", 0) != 0)
             throw CommandLineError("unexpected argument \"" + arg + "\" (flags start with --)");
-        std::string flag = arg, value;
-        bool hasValue = false;
-        if (const auto eq = arg.find('='); eq != std::string::npos) {
-            flag = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-            hasValue = true;
-        }
-        const auto takeValue = [&]() -> std::string {
-            if (hasValue) return value;
-            if (i + 1 >= argc) throw CommandLineError(flag + " needs a value");
-            return argv[++i];
-        };
-        const auto noValue = [&] {
-            if (hasValue) throw CommandLineError(flag + " takes no value");
-        };
+        FlagReader reader(argc, argv, i);
+        const std::string& flag = reader.flag;
+        const auto takeValue = [&] { return reader.TakeValue(); };
+        const auto noValue = [&] { reader.NoValue(); };
         if (flag == "--headless") {
             noValue();
             c.headless = true;

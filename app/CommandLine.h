@@ -26,6 +26,25 @@ public:
     explicit CommandLineError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// The flag at argv[i], written "--flag value" or "--flag=value"; TakeValue moves i past a separate value.
+class FlagReader {
+public:
+    FlagReader(int argc, const char* const* argv, int& i);
+    std::string flag;
+    std::string TakeValue();
+    // True for "--flag=value".
+    bool HasValue() const { return hasValue_; }
+    // Refuses "--flag=value" for a flag that takes none.
+    void NoValue() const;
+
+private:
+    int argc_;
+    const char* const* argv_;
+    int& i_;
+    std::string value_;
+    bool hasValue_ = false;
+};
+
 struct CommandLine {
     bool headless = false;
     bool help = false;

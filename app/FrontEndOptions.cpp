@@ -43,21 +43,10 @@ FrontEndOptions FrontEndOptions::Extract(int argc, const char* const* argv, std:
     if (argc > 0) others.emplace_back(argv[0]);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        std::string flag = arg, value;
-        bool hasValue = false;
-        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            flag = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-            hasValue = true;
-        }
-        const auto takeValue = [&]() -> std::string {
-            if (hasValue) return value;
-            if (i + 1 >= argc) throw CommandLineError(flag + " needs a value");
-            return argv[++i];
-        };
-        const auto noValue = [&] {
-            if (hasValue) throw CommandLineError(flag + " takes no value");
-        };
+        FlagReader reader(argc, argv, i);
+        const std::string flag = reader.flag;
+        const auto takeValue = [&] { return reader.TakeValue(); };
+        const auto noValue = [&] { reader.NoValue(); };
         if (flag == "--fullscreen") {
             noValue();
             o.fullscreen = true;
@@ -89,8 +78,8 @@ FrontEndOptions FrontEndOptions::Extract(int argc, const char* const* argv, std:
             o.atGiven = true;
         } else if (flag == "--benchmark") {
             o.benchmark = true;
-            if (hasValue)
-                o.benchmarkSeconds = Seconds(flag, value, false);
+            if (reader.HasValue())
+                o.benchmarkSeconds = Seconds(flag, reader.TakeValue(), false);
             else if (i + 1 < argc && argv[i + 1][0] != '-')
                 o.benchmarkSeconds = Seconds(flag, argv[++i], false);
         } else {

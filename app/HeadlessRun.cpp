@@ -33,20 +33,18 @@ void HeadlessRun::ApplyRunState(const CommandLine& c) {
     if (c.vehicle) DataStorage::current_vehicle = *c.vehicle;
 }
 
-int HeadlessRun::Run(const CommandLine& c, std::ostream& out, std::ostream& err,
-                     std::function<bool()> interrupted) {
+bool HeadlessRun::Prepare(const CommandLine& c, Script& script, std::ostream& err) {
     std::shared_ptr<GameContent> content;
-    Script script;
     try {
         content = std::make_shared<GameContent>(
             GameContent::Load(c.content.empty() ? GameContent::DefaultDirectory() : c.content));
         if (!c.script.empty()) script = Script::Load(c.script);
     } catch (const ContentError& e) {
         err << "citybus: " << e.what() << "\n";
-        return 1;
+        return false;
     } catch (const ScriptError& e) {
         err << "citybus: " << e.what() << "\n";
-        return 1;
+        return false;
     }
 
     PlaceholderScenes::Register();
@@ -63,6 +61,13 @@ int HeadlessRun::Run(const CommandLine& c, std::ostream& out, std::ostream& err,
         platform::DontDestroyOnLoad(store);
     }
     platform::SceneManager::LoadSceneImmediate(c.StartScene());
+    return true;
+}
+
+int HeadlessRun::Run(const CommandLine& c, std::ostream& out, std::ostream& err,
+                     std::function<bool()> interrupted) {
+    Script script;
+    if (!Prepare(c, script, err)) return 1;
 
     ScriptRunner::Options ro;
     ro.frameSeconds = kFrameSeconds;

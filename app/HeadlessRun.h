@@ -7,6 +7,7 @@
 #include <iosfwd>
 
 #include "app/CommandLine.h"
+#include "app/Script.h"
 
 namespace game {
 
@@ -18,6 +19,9 @@ public:
     // interrupted, when given, is polled between frames and ends the run early.
     static int Run(const CommandLine& line, std::ostream& out, std::ostream& err,
                    std::function<bool()> interrupted = {});
+    // What every run does first: loads the content and the script, registers the scene builders, writes
+    // the run state and loads the start scene. False (with the message written to err) on a bad file.
+    static bool Prepare(const CommandLine& line, Script& script, std::ostream& err);
     // The run state a command line chooses (mode, levels, vehicle), written into DataStorage.
     static void ApplyRunState(const CommandLine& line);
 };

@@ -9,6 +9,7 @@
 #include "level/GameManager.h"
 #include "level/TimeSystem.h"
 #include "level/XPHandling.h"
+#include "missions/BusPassenger.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/core/Core.h"
 #include "platform/settings/KeyValueStore.h"
@@ -75,6 +76,38 @@ json Bus() {
         if (auto* d = b->GetComponent<DistanceCalculation>()) bus["distance_m"] = d->total_travelled_distance;
     }
     return bus;
+}
+
+// Pretty-printed, but a value that fits on a line of kLineWidth characters stays on one, so a point, a
+// sound source or a panel reads as one line instead of ten.
+constexpr std::size_t kLineWidth = 200;
+
+std::string Flat(const json& v) {
+    if (!v.is_structured()) return v.dump();
+    std::string out = v.is_object() ? "{" : "[";
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        if (it != v.begin()) out += ", ";
+        if (v.is_object()) out += json(it.key()).dump() + ": ";
+        out += Flat(*it);
+    }
+    return out + (v.is_object() ? "}" : "]");
+}
+
+void Layout(const json& v, std::size_t depth, std::string& out) {
+    std::string flat = Flat(v);
+    if (!v.is_structured() || flat.size() + depth * 2 <= kLineWidth) {
+        out += flat;
+        return;
+    }
+    const std::string inner((depth + 1) * 2, ' ');
+    out += v.is_object() ? "{\n" : "[\n";
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        if (it != v.begin()) out += ",\n";
+        out += inner;
+        if (v.is_object()) out += json(it.key()).dump() + ": ";
+        Layout(*it, depth + 1, out);
+    }
+    out += "\n" + std::string(depth * 2, ' ') + (v.is_object() ? "}" : "]");
 }
 
 }  // namespace
@@ -150,6 +183,11 @@ json RunReport::Collect(double simulatedSeconds, long long frames) {
     r["fuel"] = fuel;
 
     r["bus"] = Bus();
+    // Riders moved so far: the seated figures shown as boarders arrived, and hidden as riders left.
+    json riders = nullptr;
+    if (auto* p = platform::FindObjectOfType<BusPassenger>(true))
+        riders = {{"boarded", p->active_index}, {"alighted", p->deactive_index}};
+    r["passengers"] = riders;
     r["route"] = WorldReport::Route();
     r["camera"] = WorldReport::Camera();
     r["audio"] = WorldReport::Audio();
@@ -186,7 +224,9 @@ bool RunReport::Write(const json& report, const std::string& file, std::string& 
         error = file + ": cannot be written";
         return false;
     }
-    out << report.dump(2) << "\n";
+    std::string text;
+    Layout(report, 0, text);
+    out << text << "\n";
     if (!out) {
         error = file + ": writing failed";
         return false;

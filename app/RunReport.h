@@ -8,6 +8,7 @@
 //   widgets                                 every named control of the screens: active (in the hierarchy)
 //   texts                                   every named text widget's text (first one by name)
 //   clock, fuel, bus                        timer text and seconds, fuel left, the bus's odometer and speed
+//   passengers                              riders boarded and alighted so far (BusPassenger's indices)
 //   route, camera, audio                    route ribbons, camera view, sound sources (WorldReport)
 //   marks                                   by name, the moments the script's mark actions kept (Moment)
 //   analytics, debug                        events sent and debug lines written, in order
@@ -26,7 +27,8 @@ public:
     // The moving part of the state, for a script's mark: simulated_seconds, engine_started, bus, route,
     // camera, audio.
     static nlohmann::json Moment(double simulatedSeconds);
-    // Writes report to file (pretty-printed); false with a message in error when it cannot.
+    // Writes report to file (pretty-printed, short values on one line); false with a message in error when
+    // it cannot.
     static bool Write(const nlohmann::json& report, const std::string& file, std::string& error);
 };
 

@@ -55,6 +55,8 @@ const char* Script::KindName(Kind kind) {
             return "key";
         case Kind::Mark:
             return "mark";
+        case Kind::DriveTo:
+            return "drive-to";
     }
     return "?";
 }
@@ -124,9 +126,13 @@ Script Script::Parse(const std::string& text, const std::string& file) {
             for (const Action& earlier : script.actions)
                 if (earlier.kind == Kind::Mark && earlier.name == a.name)
                     fail("mark " + a.name + " is already used on line " + std::to_string(earlier.line));
+        } else if (verb == "drive-to") {
+            a.kind = Kind::DriveTo;
+            if (w.size() != 2) fail("drive-to needs one stop name, got \"" + body + "\"");
+            a.name = w[1];
         } else {
             fail("unknown action \"" + verb +
-                 "\" (expected wait, press, release, tap, down, drag, up, tilt, key or mark)");
+                 "\" (expected wait, press, release, tap, down, drag, up, tilt, key, mark or drive-to)");
         }
         script.actions.push_back(a);
     }

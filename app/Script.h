@@ -11,6 +11,8 @@
 //   tilt X Y Z          the device tilt in g
 //   key NAME down|up    a key by its name ("UpArrow", "E", "Space")
 //   mark NAME           the report keeps the world around the bus at this moment under marks.NAME
+//   drive-to STOP       the driving aid drives the bus to the bay of the named stop ("Stop1") by the
+//                       pedals and steering buttons, as a careful player would, until the doors are offered
 // Every action happens between frames, at the time the waits before it add up to.
 
 #include <stdexcept>
@@ -28,7 +30,7 @@ public:
 };
 
 struct Script {
-    enum class Kind { Wait, Press, Release, Tap, Down, Drag, Up, Tilt, Key, Mark };
+    enum class Kind { Wait, Press, Release, Tap, Down, Drag, Up, Tilt, Key, Mark, DriveTo };
     struct Action {
         Kind kind = Kind::Wait;
         // The line of the file it came from, from 1.

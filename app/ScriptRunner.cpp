@@ -7,6 +7,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
 #include "platform/ui/UI.h"
+#include "scenes/DriveAssist.h"
 
 namespace game {
 
@@ -71,6 +72,8 @@ bool ScriptRunner::Run(const Script& script) {
                 continue;
             }
             Apply(a, script.file);
+            // A drive takes as long as it takes: later waits count from its end.
+            if (a.kind == Script::Kind::DriveTo) due = simulatedSeconds() - start;
         }
         if (!stopped()) Frame();
         if (options_.limitSeconds > 0.0) Advance(options_.limitSeconds - simulatedSeconds());
@@ -185,7 +188,51 @@ void ScriptRunner::Apply(const Script::Action& a, const std::string& file) {
         case Script::Kind::Mark:
             if (marked_) marked_(a.name, simulatedSeconds());
             break;
+        case Script::Kind::DriveTo:
+            DriveTo(a, file);
+            break;
     }
+}
+
+void ScriptRunner::Hold(const std::string& widget, bool down, const Script::Action& a,
+                        const std::string& file) {
+    if (down == (held_.count(widget) > 0)) return;
+    Script::Action press = a;
+    press.kind = down ? Script::Kind::Press : Script::Kind::Release;
+    press.name = widget;
+    Apply(press, file);
+}
+
+void ScriptRunner::DriveTo(const Script::Action& a, const std::string& file) {
+    const auto fail = [&](const std::string& what) {
+        throw ScriptError(file + ":" + std::to_string(a.line) + ": drive-to " + a.name + ": " + what);
+    };
+    DriveAssist aid;
+    std::string why;
+    if (!aid.Begin(a.name, why)) fail(why);
+    const char* controls[] = {"Accelerator", "Brake", "Left", "Right"};
+    const double deadline = simulatedSeconds() + kDriveToLimit;
+    while (!aid.Arrived() && !stopped()) {
+        if (aid.CannotGoOn(why)) fail(why + "; " + aid.Describe());
+        if (simulatedSeconds() >= deadline)
+            fail("not in the bay after " + std::to_string(static_cast<int>(kDriveToLimit)) + " s; " +
+                 aid.Describe());
+        const DriveAssist::Controls c = aid.Step();
+        const bool hold[] = {c.accelerator, c.brake, c.left, c.right};
+        for (int k = 0; k < 4; ++k) Hold(controls[k], hold[k], a, file);
+        for (const auto& [tap, name] : {std::pair{c.tapLeftIndicator, "LeftIndicator"},
+                                        std::pair{c.tapRightIndicator, "RightIndicator"}})
+            if (tap) {
+                Script::Action t = a;
+                t.kind = Script::Kind::Tap;
+                t.name = name;
+                Apply(t, file);
+            }
+        Frame();
+    }
+    // Parked: the doors hold the bus now; every finger comes off.
+    for (const char* w : controls)
+        if (held_.count(w)) Hold(w, false, a, file);
 }
 
 }  // namespace game

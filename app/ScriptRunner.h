@@ -41,6 +41,8 @@ public:
     void Advance(double seconds);
     // Runs one frame.
     void Frame();
+    // Simulated seconds a drive-to may take before the run stops with an error.
+    static constexpr double kDriveToLimit = 240.0;
     // Does one action now, between frames; throws ScriptError "FILE:LINE: ..." when it cannot.
     void Apply(const Script::Action& action, const std::string& file = "script");
 
@@ -70,6 +72,11 @@ private:
     void PointerDown(int pointer, platform::Vector2 at);
     void PointerMove(int pointer, platform::Vector2 at);
     void PointerUp(int pointer, platform::Vector2 at);
+    // drive-to: runs frames with the driving aid holding the pedals and steering buttons until the bus has
+    // parked in the stop's bay (or the limit or an interrupt); throws when it cannot get there.
+    void DriveTo(const Script::Action& action, const std::string& file);
+    // Holds (or lets go of) a widget as press / release would, reporting failures at action's line.
+    void Hold(const std::string& widget, bool down, const Script::Action& action, const std::string& file);
 
     Options options_;
     long long frames_ = 0;

@@ -68,6 +68,22 @@ void Round(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 c, float scale) {
     dl->AddCircle(centre, r * 0.86f, SpriteArt::WithAlpha(IM_COL32(255, 255, 255, 70), a), 48, 2.0f * scale);
 }
 
+// A round signal lamp: a soft halo, a darker rim, the lit face and a highlight, so a small mark reads as a
+// light that is on.
+void LampArt(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 c, float scale) {
+    const float a = AlphaOf(c);
+    const ImVec2 centre = Mid(min, max);
+    const float r = 0.5f * std::min(max.x - min.x, max.y - min.y);
+    for (int k = 3; k >= 1; --k)
+        dl->AddCircleFilled(centre, r * (1.0f + 0.14f * static_cast<float>(k)),
+                            SpriteArt::WithAlpha(c, 0.12f * static_cast<float>(4 - k) * a), 40);
+    dl->AddCircleFilled(centre, r, SpriteArt::Shade(c, 0.6f), 40);
+    dl->AddCircleFilled(centre, r * 0.8f, c, 40);
+    dl->AddCircleFilled({centre.x - r * 0.25f, centre.y - r * 0.28f}, r * 0.26f,
+                        SpriteArt::WithAlpha(IM_COL32(255, 255, 255, 150), a), 24);
+    dl->AddCircle(centre, r, SpriteArt::WithAlpha(IM_COL32(0, 0, 0, 90), a), 40, 1.5f * scale);
+}
+
 // The power symbol: an open ring with a bar through its gap.
 void PowerIcon(ImDrawList* dl, ImVec2 centre, float r, ImU32 c, float thickness) {
     dl->PathArcTo(centre, r, -kPi * 0.5f + 0.75f, kPi * 1.5f - 0.75f, 32);
@@ -148,7 +164,8 @@ ImU32 SpriteArt::Shade(ImU32 c, float k) {
 }
 
 SpriteArt::Outline SpriteArt::OutlineOf(const std::string& sprite) {
-    if (sprite == "engine_button" || sprite == "steering_wheel" || sprite == "circle" || sprite == "ring")
+    if (sprite == "engine_button" || sprite == "steering_wheel" || sprite == "circle" || sprite == "ring" ||
+        sprite == "lamp")
         return Outline::Round;
     if (sprite.empty()) return Outline::Rectangle;
     return Outline::Rounded;
@@ -181,6 +198,8 @@ void SpriteArt::Draw(ImDrawList* dl, const std::string& sprite, ImVec2 min, ImVe
         EngineButton(dl, min, max, colour, scale);
     } else if (sprite == "circle") {
         Round(dl, min, max, colour, scale);
+    } else if (sprite == "lamp") {
+        LampArt(dl, min, max, colour, scale);
     } else if (sprite == "steering_wheel") {
         SteeringWheelArt(dl, min, max, colour, scale);
     } else if (sprite == "minimap") {

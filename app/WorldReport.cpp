@@ -97,6 +97,8 @@ json WorldReport::Camera() {
                 {"view_name", view ? json(view->gameObject()->name()) : json(nullptr)},
                 {"cabin", view ? view->usesSteeringWheel : false},
                 {"views", views}};
+    out["inside_view"] =
+        control->inside_view ? json(control->inside_view->activeInHierarchy()) : json(nullptr);
     if (!control->cameraNoText.empty() && control->cameraNoText.front())
         out["number_text"] = control->cameraNoText.front()->text;
 

@@ -16,9 +16,9 @@ public:
     // ("path"|"golden"), "area_mask", "target", "count", "first", "last", "points"}]}; lines of enabled route
     // components with a ribbon copy, in creation order.
     static nlohmann::json Route();
-    // {"view_index", "view_name", "cabin", "views": [names], "number_text", "main_camera": {"name",
-    // "position", "euler"}, "follow": {"enabled", "mode", "distance", "height", "target"}}; null outside the
-    // gameplay scene.
+    // {"view_index", "view_name", "cabin", "views": [names], "inside_view" (the cabin interior is shown),
+    // "number_text", "main_camera": {"name", "position", "euler"}, "follow": {"enabled", "mode", "distance",
+    // "height", "target"}}; null outside the gameplay scene.
     static nlohmann::json Camera();
     // {"backend", "listener_volume", "voices", "sources": [{"object", "clip", "playing", "loop", "mute",
     // "volume", "pitch", "active", "one_shots": [clip names]}]}.

@@ -79,7 +79,12 @@ void SoundManager::Horn() {
 }
 
 void SoundManager::IndicatorStart() {
-    if (AudioSource* tick = Channel(kIndicatorChannel)) tick->setMute(false);
+    AudioSource* tick = Channel(kIndicatorChannel);
+    if (!tick) return;
+    tick->setMute(false);
+    // The loop has not run yet at the level's first indicator, nor after a pause stopped it; unmuting alone
+    // would leave those blinks silent.
+    if (!tick->isPlaying()) tick->Play();
 }
 
 void SoundManager::IndicatorStop() {

@@ -80,7 +80,8 @@ public:
     platform::Routine fadeEngineStart();
     // Channel 1 plays the horn once.
     void Horn();
-    // Unmutes the indicator loop (channel 2).
+    // Unmutes the indicator loop (channel 2), starting it when it is not playing (never started, or stopped
+    // by a pause).
     void IndicatorStart();
     // Mutes the indicator loop, starting it when it is not playing so it keeps running muted.
     void IndicatorStop();

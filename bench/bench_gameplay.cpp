@@ -1,5 +1,7 @@
-// The gameplay scene's cost without drawing: one frame of the test level with the bus driving, the scene
-// build itself, and a scripted run at full speed reported as simulated seconds per real second.
+// The gameplay scene's cost without drawing: one frame of the test level with the bus driving (with the
+// city's traffic and pedestrians, and with them taken out, so their share shows), the scene build itself,
+// and scripted runs at full speed reported as simulated seconds per real second: the bus held on the
+// accelerator, and the whole test level played by the driving aid.
 
 #include <benchmark/benchmark.h>
 
@@ -12,9 +14,11 @@
 #include "data/ProcessReset.h"
 #include "level/GameManager.h"
 #include "platform/core/Core.h"
+#include "platform/navigation/NavMesh.h"
 #include "platform/settings/KeyValueStore.h"
 #include "scenes/GameContent.h"
 #include "scenes/GameplayScene.h"
+#include "traffic/TrafficStop.h"
 #include "vehicle/VehicleControl.h"
 
 namespace {
@@ -27,8 +31,27 @@ const GameContent& Content() {
     return content;
 }
 
+// The shipped content without the city's traffic and pedestrians, nor the levels' own.
+const GameContent& ContentWithoutLife() {
+    static const GameContent content = [] {
+        GameContent c = Content();
+        c.city.traffic.clear();
+        c.city.pedestrians.clear();
+        for (auto* l : {&c.levels.test}) {
+            l->traffic.clear();
+            l->agentAreas.clear();
+        }
+        for (auto& l : c.levels.career) {
+            l.traffic.clear();
+            l.agentAreas.clear();
+        }
+        return c;
+    }();
+    return content;
+}
+
 // A fresh launch straight into the test level, the launch defaults written as the start-up scene would.
-void LaunchTestLevel() {
+void LaunchTestLevel(const GameContent& content = Content()) {
     platform::KeyValueStore::ResetForTests();
     game::ResetProcessState();
     platform::GameObject* store = platform::GameObject::Create("DataStorage");
@@ -36,7 +59,7 @@ void LaunchTestLevel() {
     platform::DontDestroyOnLoad(store);
     game::GameplaySceneOptions options;
     options.testLevel = true;
-    GameplayScene::Register(std::make_shared<GameContent>(Content()), options);
+    GameplayScene::Register(std::make_shared<GameContent>(content), options);
     platform::SceneManager::LoadSceneImmediate(GameplayScene::kBuildIndex);
 }
 
@@ -49,8 +72,9 @@ void BM_GameplaySceneBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplaySceneBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Arg 1: the scene as shipped; arg 0: without the traffic and the pedestrians.
 void BM_GameplayFrame(benchmark::State& state) {
-    LaunchTestLevel();
+    LaunchTestLevel(state.range(0) ? Content() : ContentWithoutLife());
     platform::Engine::Tick(1.0f / 60.0f);
     game::GameManager* gm = game::GameManager::instance.get();
     gm->ToggleEngine();
@@ -59,8 +83,11 @@ void BM_GameplayFrame(benchmark::State& state) {
     for (auto _ : state) platform::Engine::Tick(1.0f / 60.0f);
     state.counters["frames_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    // What walks and drives: every agent on the navigation mesh, and of them the traffic.
+    state.counters["agents"] = platform::NavMesh::AgentCount();
+    state.counters["traffic"] = static_cast<double>(platform::FindObjectsOfType<game::TrafficStop>().size());
 }
-BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameplayFrame)->ArgName("life")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // The scripted run of the headless program at --speed max: engine on, accelerator held, 60 s of driving.
 void BM_ScriptedRunMaxSpeed(benchmark::State& state) {
@@ -81,5 +108,25 @@ void BM_ScriptedRunMaxSpeed(benchmark::State& state) {
     state.counters["simulated_s_per_real_s"] = simulated / wall;
 }
 BENCHMARK(BM_ScriptedRunMaxSpeed)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The test level played start to finish by content/scripts/test-level-complete.txt (the driving aid).
+void BM_TestLevelCompleteMaxSpeed(benchmark::State& state) {
+    const game::Script script =
+        game::Script::Load(game::GameContent::DefaultDirectory() + "/scripts/test-level-complete.txt");
+    double simulated = 0.0, wall = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        LaunchTestLevel();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        game::ScriptRunner runner;
+        if (!runner.Run(script)) state.SkipWithError(runner.error().c_str());
+        if (!game::DataStorage::level_complete) state.SkipWithError("the level was not completed");
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        simulated += runner.simulatedSeconds();
+    }
+    state.counters["simulated_s_per_real_s"] = simulated / wall;
+}
+BENCHMARK(BM_TestLevelCompleteMaxSpeed)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -191,6 +191,12 @@ void GameManager::ActivePanel(int panel) {
     if (GameObject* shown = Panel(panel)) shown->SetActive(true);
 }
 
+bool GameManager::LevelEnded() const {
+    for (int panel = 2; panel <= 4; ++panel)
+        if (GameObject* p = Panel(panel); p && p->activeSelf()) return true;
+    return false;
+}
+
 void GameManager::DeactivePanel(int panel) {
     if (GameObject* p = Panel(panel)) p->SetActive(false);
 }

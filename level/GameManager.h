@@ -129,6 +129,8 @@ public:
     // Opens a panel; for 2 (failed), 3 (complete) and 4 (career complete) pays the level and shows its
     // result, and on success advances career progress.
     void ActivePanel(int panel);
+    // A result panel (2, 3 or 4) is open: the level has ended and been paid.
+    bool LevelEnded() const;
     // Hides one panel.
     void DeactivePanel(int panel);
     // Hides every panel, first to last.

@@ -1,11 +1,10 @@
 #include "missions/ShowGoldenPath.h"
 
-#include "data/DataStorage.h"
 #include "level/GameManager.h"
+#include "missions/RouteLine.h"
 #include "platform/core/Core.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/render/LineRenderer.h"
-#include "platform/render/Material.h"
 #include "vehicle/IndicatorHandling.h"
 #include "vehicle/VehicleManager.h"
 
@@ -13,45 +12,28 @@ using namespace platform;
 
 namespace game {
 
-namespace {
-GameManager* RunningGameManager() {
-    if (GameManager* manager = GameManager::instance.get()) return manager;
-    return FindObjectOfType<GameManager>();
-}
-}  // namespace
-
 int ShowGoldenPath::currentObstacle() const {
-    const GameManager* manager = RunningGameManager();
+    const GameManager* manager = RouteLine::RunningGameManager();
     return manager ? manager->currentObstacle : 0;
 }
 
 void ShowGoldenPath::OnEnable() {
     areaMask.assign(std::begin(kHeadingMasks), std::end(kHeadingMasks));
 
-    if (GameManager* manager = RunningGameManager()) {
+    if (GameManager* manager = RouteLine::RunningGameManager()) {
         VManager = manager->GetComponent<VehicleManager>();
         lineRendererTemplate = manager->pathLineRenderer;
     }
     path = NavMeshPath{};
-    if (VManager && DataStorage::current_vehicle >= 0 &&
-        DataStorage::current_vehicle < static_cast<int>(VManager->vehicles.size()))
-        player = VManager->vehicles[DataStorage::current_vehicle];
+    RouteLine::FindBus(VManager, player);
     if (player) m_indicatorHandling = player->GetComponentInChildren<IndicatorHandling>(true);
 
     if (!startTransform) startTransform = gameObject();
     if (!endTransform)
         if (Transform* parent = transform().parent()) endTransform = parent->gameObject();
 
-    if (lineRendererTemplate) {
-        GameObject* ribbon = Instantiate(lineRendererTemplate->gameObject());
-        _lineRenderer = ribbon->GetComponent<LineRenderer>();
-        ribbon->transform().setLocalRotation(Quaternion::Euler(90.0f, 0.0f, 0.0f));
-        if (_lineRenderer) {
-            _lineRenderer->widthMultiplier = widthMultiplier;
-            if (auto material = _lineRenderer->material())
-                material->setMainTextureScale(Vector2{tileAmount, 1.0f});
-        }
-    }
+    if (lineRendererTemplate)
+        _lineRenderer = RouteLine::CopyRibbon(*lineRendererTemplate, widthMultiplier, tileAmount);
 
     ++generation_;
     StartCoroutine(CreateLine());
@@ -90,11 +72,7 @@ void ShowGoldenPath::CreateLineRenderer() {
         heading >= 0 && heading < static_cast<int>(areaMask.size()) ? areaMask[heading] : NavMesh::AllAreas;
     NavMesh::CalculatePath(startTransform->transform().position(), target->transform().position(), mask,
                            path);
-    if (!_lineRenderer) return;
-    const auto& corners = path.corners();
-    _lineRenderer->setPositionCount(static_cast<int>(corners.size()));
-    for (int i = 0; i < static_cast<int>(corners.size()); ++i)
-        _lineRenderer->SetPosition(i, Vector3{corners[i].x, kLineHeight, corners[i].z});
+    if (_lineRenderer) RouteLine::Lay(*_lineRenderer, path, kLineHeight);
 }
 
 void ShowGoldenPath::ResetTarget() {

@@ -1,11 +1,10 @@
 #include "missions/ShowPath.h"
 
-#include "data/DataStorage.h"
 #include "level/GameManager.h"
+#include "missions/RouteLine.h"
 #include "platform/core/Core.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/render/LineRenderer.h"
-#include "platform/render/Material.h"
 #include "vehicle/VehicleManager.h"
 
 using namespace platform;
@@ -13,31 +12,19 @@ using namespace platform;
 namespace game {
 
 void ShowPath::OnEnable() {
-    GameManager* manager = GameManager::instance.get();
-    if (!manager) manager = FindObjectOfType<GameManager>();
-    if (manager) {
+    if (GameManager* manager = RouteLine::RunningGameManager()) {
         VManager = manager->GetComponent<VehicleManager>();
         lineRendererTemplate = manager->pathLineRenderer;
     }
     path = NavMeshPath{};
-    if (VManager && DataStorage::current_vehicle >= 0 &&
-        DataStorage::current_vehicle < static_cast<int>(VManager->vehicles.size()))
-        player = VManager->vehicles[DataStorage::current_vehicle];
+    RouteLine::FindBus(VManager, player);
 
     if (!startTransform) startTransform = player;
     if (!endTransform)
         if (Transform* parent = transform().parent()) endTransform = parent->gameObject();
 
-    if (lineRendererTemplate) {
-        GameObject* ribbon = Instantiate(lineRendererTemplate->gameObject());
-        _lineRenderer = ribbon->GetComponent<LineRenderer>();
-        ribbon->transform().setLocalRotation(Quaternion::Euler(90.0f, 0.0f, 0.0f));
-        if (_lineRenderer) {
-            _lineRenderer->widthMultiplier = widthMultiplier;
-            if (auto material = _lineRenderer->material())
-                material->setMainTextureScale(Vector2{tileAmount, 1.0f});
-        }
-    }
+    if (lineRendererTemplate)
+        _lineRenderer = RouteLine::CopyRibbon(*lineRendererTemplate, widthMultiplier, tileAmount);
 
     ++generation_;
     StartCoroutine(CreateLine());
@@ -66,11 +53,7 @@ void ShowPath::CreateLineRenderer() {
     if (!startTransform || !target) return;
     NavMesh::CalculatePath(startTransform->transform().position(), target->transform().position(),
                            NavMesh::AllAreas, path);
-    if (!_lineRenderer) return;
-    const auto& corners = path.corners();
-    _lineRenderer->setPositionCount(static_cast<int>(corners.size()));
-    for (int i = 0; i < static_cast<int>(corners.size()); ++i)
-        _lineRenderer->SetPosition(i, Vector3{corners[i].x, kLineHeight, corners[i].z});
+    if (_lineRenderer) RouteLine::Lay(*_lineRenderer, path, kLineHeight);
 }
 
 void ShowPath::ResetTarget() {

@@ -7,8 +7,16 @@
 #include "platform/navigation/NavMesh.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "scenes/CityLook.h"
 #include "scenes/CityMap.h"
+#include "scenes/CityPlan.h"
+#include "scenes/LowPolyMesh.h"
+#include "scenes/PedestrianBuilder.h"
 #include "scenes/SceneKit.h"
+#include "scenes/StreetPlan.h"
+#include "scenes/TrafficBuilder.h"
 #include "traffic/CollisionDetection.h"
 #include "traffic/SignalsHandling.h"
 #include "traffic/Water.h"
@@ -22,7 +30,7 @@ namespace {
 
 constexpr Color kAsphalt{0.23f, 0.23f, 0.25f, 1.0f};
 constexpr Color kCarPark{0.30f, 0.30f, 0.33f, 1.0f};
-constexpr Color kPavement{0.74f, 0.71f, 0.66f, 1.0f};
+constexpr Color kPavement{0.67f, 0.65f, 0.61f, 1.0f};
 constexpr Color kGrass{0.38f, 0.64f, 0.32f, 1.0f};
 constexpr Color kGround{0.52f, 0.60f, 0.40f, 1.0f};
 constexpr Color kRiverBed{0.30f, 0.28f, 0.22f, 1.0f};
@@ -64,6 +72,8 @@ public:
                 if (!c_.IsRiverRow(bz)) Block(bx, bz);
         if (c_.river.row >= 0) River();
         Signals();
+        Markings();
+        Life();
     }
 
 private:
@@ -116,6 +126,10 @@ private:
                     (bridge ? "Bridge " : "Street NS ") + std::to_string(i) + "." + std::to_string(j);
                 GameObject* s = RoadSlab(name, {x - half_, z0, x + half_, z1}, bridge ? 0.8f : 0.5f);
                 CentreLine(&s->transform(), {x, 0.006f, (z0 + z1) * 0.5f}, {0.3f, 0.01f, z1 - z0});
+                for (int k = 1; k < c_.lanesEachWay; ++k)
+                    for (float side : {-1.0f, 1.0f})
+                        CityLook::LaneDashes(lanes_, false, x + side * c_.laneWidth * static_cast<float>(k),
+                                             z0 + 5.0f, z1 - 5.0f);
                 NavBox({x, z0, x + half_, z1}, 0.0f, 0.5f, CityBuilder::kNorthArea);
                 NavBox({x - half_, z0, x, z1}, 0.0f, 0.5f, CityBuilder::kSouthArea);
                 Crossing({x, 0.0f, z0 + 2.0f}, {w, 2.0f, 4.0f});
@@ -137,6 +151,10 @@ private:
                 GameObject* s = RoadSlab("Street EW " + std::to_string(j) + "." + std::to_string(i),
                                          {x0, z - half_, x1, z + half_});
                 CentreLine(&s->transform(), {(x0 + x1) * 0.5f, 0.006f, z}, {x1 - x0, 0.01f, 0.3f});
+                for (int k = 1; k < c_.lanesEachWay; ++k)
+                    for (float side : {-1.0f, 1.0f})
+                        CityLook::LaneDashes(lanes_, true, z + side * c_.laneWidth * static_cast<float>(k),
+                                             x0 + 5.0f, x1 - 5.0f);
                 NavBox({x0, z - half_, x1, z}, 0.0f, 0.5f, CityBuilder::kEastArea);
                 NavBox({x0, z, x1, z + half_}, 0.0f, 0.5f, CityBuilder::kWestArea);
                 Crossing({x0 + 2.0f, 0.0f, z}, {4.0f, 2.0f, w});
@@ -177,6 +195,8 @@ private:
         GameObject* b = SceneKit::Solid(name, parent, {centre.x, c_.kerbHeight + size.y * 0.5f, centre.z},
                                         size, obstacle_, colour);
         b->AddComponent<CollisionDetection>();
+        b->GetComponent<MeshFilter>()->setSharedMesh(CityLook::Building(size, colour));
+        b->GetComponent<MeshRenderer>()->setSharedMaterial(CityLook::Facade());
         out_.buildings.push_back(b);
         Nav(NavMeshBuildSource::Box({centre.x, c_.kerbHeight + size.y * 0.5f, centre.z}, size,
                                     NavMesh::NotWalkable));
@@ -218,6 +238,7 @@ private:
             SceneKit::Slab("Pavement", t, p.x0, p.z0, p.x1, p.z1, c_.kerbHeight, depth, ground_, top);
             NavBox(p, c_.kerbHeight, depth, CityBuilder::kPavementArea);
         }
+        CityLook::Kerbs(kerbs_, whole.x0, whole.z0, whole.x1, whole.z1, c_.kerbHeight);
         const Vector3 mid{corner.x + s * 0.5f, 0.0f, corner.z + s * 0.5f};
         const int hue = bx * 7 + bz * 3;
         if (kind == "school") {
@@ -292,6 +313,11 @@ private:
                 SceneKit::Slab("Bank", river, x0, z0, x1, z1, c_.kerbHeight, depth, ground_, kPavement);
                 NavBox({x0, z0, x1, z1}, c_.kerbHeight, depth, CityBuilder::kPavementArea);
                 Railings(river, x0, x1, edge);
+                // The street side of the bank.
+                if (z0 == bank0)
+                    CityLook::KerbRun(kerbs_, true, bank0, x0, x1, -1.0f, c_.kerbHeight);
+                else
+                    CityLook::KerbRun(kerbs_, true, bank1, x0, x1, 1.0f, c_.kerbHeight);
             }
         }
     }
@@ -325,10 +351,7 @@ private:
     // that halts traffic in the lane while red (3), the blocker's rest place (4) and the stop line (5).
     void Signals() {
         Transform* signals = &GameObject::Create("Signals", root_)->transform();
-        lamps_ = {
-            SceneKit::Paint({0.15f, 0.95f, 0.35f, 1.0f}, true), SceneKit::Paint({0.08f, 0.20f, 0.10f, 1.0f}),
-            SceneKit::Paint({1.0f, 0.15f, 0.10f, 1.0f}, true),  SceneKit::Paint({0.25f, 0.06f, 0.05f, 1.0f}),
-            SceneKit::Paint({1.0f, 0.70f, 0.10f, 1.0f}, true),  SceneKit::Paint({0.25f, 0.18f, 0.05f, 1.0f})};
+        lamps_ = CityLook::SignalLamps();
         for (const CityMap::SignalJunction& s : c_.signals) {
             GameObject* group =
                 GameObject::Create("Signal " + std::to_string(s.i) + "," + std::to_string(s.j), signals);
@@ -362,19 +385,22 @@ private:
         GameObject* pole = GameObject::Create("Pole " + std::to_string(index), &group->transform());
         pole->transform().setLocalRotation(SceneKit::Heading(yaw));
         Transform* p = &pole->transform();
-        const float kerb = half_ + 1.0f, line = -half_ - 1.0f;
-        GameObject* post = SceneKit::Visual("Post", p, {kerb, c_.kerbHeight + 2.0f, line - 0.5f},
-                                            Mesh::Cylinder(0.12f, 4.0f, 8), SceneKit::Paint(kPole));
-        post->AddComponent<BoxCollider>()->setSize({0.3f, 4.0f, 0.3f});
-        post->AddComponent<CollisionDetection>();
+        // The stop line lies just before the crossing, well clear of a bus passing the junction on the
+        // crossing street (its boarding volume reaches over the kerb).
+        // The post and its lamps stand at the corner of the junction.
+        const float kerb = half_ + 1.0f, line = -half_ - 4.5f, corner = -half_ - 1.5f;
         const char* groups[] = {"Go", "Stop", "Amber"};
         const float heights[] = {3.3f, 4.1f, 3.7f};
         const int dark[] = {SignalsHandling::kGoDark, SignalsHandling::kStopDark,
                             SignalsHandling::kAmberDark};
+        // Until the cycle first reaches it, pole 0 shows green and the others red.
+        const int lit[] = {SignalsHandling::kGoLit, SignalsHandling::kStopLit, SignalsHandling::kAmberDark};
+        const bool first = index == 0;
         for (int k = 0; k < 3; ++k) {
             GameObject* g = GameObject::Create(groups[k], p);
-            SceneKit::Visual("Lamp", &g->transform(), {kerb - 0.25f, c_.kerbHeight + heights[k], line - 0.5f},
-                             Mesh::Sphere(0.16f, 10, 6), lamps_[static_cast<std::size_t>(dark[k])]);
+            const bool on = k == 2 ? false : (k == 0) == first;
+            SceneKit::Visual("Lamp", &g->transform(), {kerb - 0.25f, c_.kerbHeight + heights[k], corner},
+                             CityLook::SignalLamp(), lamps_[static_cast<std::size_t>(on ? lit[k] : dark[k])]);
         }
         const int deflt = Layers::NameToLayer("Default");
         const Vector3 blockerAt{half_ * 0.5f, 1.0f, line - 1.5f};
@@ -384,11 +410,45 @@ private:
         rest->transform().setLocalPosition(blockerAt);
         GameObject* stop = SceneKit::TriggerBox(
             "StopLine " + std::to_string(s.i) + "," + std::to_string(s.j) + "," + std::to_string(arm), p,
-            {half_ * 0.5f, 1.0f, line}, {half_, 2.0f, 1.0f}, deflt);
+            {half_ * 0.5f, 1.0f, line}, {half_, 2.0f, 0.8f}, deflt);
+        stop->setTag(first ? "Green" : "Red");
         SceneKit::Visual("Paint", &stop->transform(), {0, -0.994f, 0}, Mesh::Box({half_, 0.01f, 0.4f}),
+                         SceneKit::Paint(Color::white()));
+        // 6: the post itself, after the six children the signal cycle reads by index.
+        GameObject* post = SceneKit::Visual("Post", p, {kerb, c_.kerbHeight + 2.0f, corner},
+                                            Mesh::Cylinder(0.12f, 4.0f, 8), SceneKit::Paint(kPole));
+        post->AddComponent<BoxCollider>()->setSize({0.3f, 4.0f, 0.3f});
+        post->AddComponent<CollisionDetection>();
+        SceneKit::Visual("Head", &post->transform(), {-0.25f, -2.0f, 0},
+                         CityLook::SignalHousing({heights[0], heights[1], heights[2]}),
                          SceneKit::Paint(Color::white()));
     }
 
+    // The traffic loops and the people of the blocks, and the plan they were laid out on.
+    void Life() {
+        auto plan = std::make_shared<const StreetPlan>(c_);
+        out_.root->AddComponent<CityPlan>()->plan = plan;
+        Transform* traffic = &GameObject::Create("Traffic", root_)->transform();
+        int number = 0;
+        for (const CityMap::TrafficLoop& loop : c_.traffic) {
+            for (GameObject* v : TrafficBuilder::Loop(*plan, loop, number, traffic))
+                out_.traffic.push_back(v);
+            number += loop.vehicles;
+        }
+        PedestrianBuilder::IsolateAreas();
+        Transform* people = &GameObject::Create("People", root_)->transform();
+        for (const CityMap::PedestrianArea& a : c_.pedestrians)
+            out_.agentAreas.push_back(PedestrianBuilder::Area(*plan, a, people));
+    }
+
+    // The kerb stones and lane lines of the whole city, each one drawing.
+    void Markings() {
+        const auto white = SceneKit::Paint(Color::white());
+        if (!kerbs_.empty()) SceneKit::Visual("Kerbs", streets_, {}, kerbs_.Finish("Kerbs"), white);
+        if (!lanes_.empty()) SceneKit::Visual("LaneLines", streets_, {}, lanes_.Finish("LaneLines"), white);
+    }
+
+    LowPolyMesh kerbs_, lanes_;
     std::vector<SceneKit::MaterialPtr> lamps_;
     const CityMap& c_;
     CityBuilder::Built& out_;

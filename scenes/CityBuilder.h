@@ -2,7 +2,8 @@
 // Builds the city of a CityMap into the scene: streets, junctions and bridges on the layer "Road", kerbed
 // pavements, buildings, the park's trees, the river and the lake (solid water on the layer "Water", which
 // fails the level when the bus touches it), railings along the banks, and the signal poles of the busy
-// junctions. It also describes the walkable city for the navigation bake: pavements (area 0), crossings
+// junctions, the traffic loops and the blocks' pedestrians (agent areas), and puts the street plan on the
+// root (CityPlan). It also describes the walkable city for the navigation bake: pavements (area 0), crossings
 // (1), the car park (2), junctions (3) and the lanes by heading (4 north, 5 east, 6 south, 7 west).
 
 #include <vector>
@@ -28,6 +29,8 @@ public:
         std::vector<platform::GameObject*> roads;
         std::vector<platform::GameObject*> water;
         std::vector<platform::GameObject*> buildings;
+        std::vector<platform::GameObject*> traffic;
+        std::vector<platform::GameObject*> agentAreas;
         std::vector<platform::NavMeshBuildSource> navigation;
     };
 

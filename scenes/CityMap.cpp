@@ -19,6 +19,26 @@ bool CityMap::HasNorthSouthStretch(int i, int j) const {
     return std::find(river.bridges.begin(), river.bridges.end(), i) != river.bridges.end();
 }
 
+bool CityMap::HasStretch(int i, int j, int heading) const {
+    if (i < 0 || i > blocksX || j < 0 || j > blocksZ) return false;
+    switch (heading) {
+        case 0:
+            return j < blocksZ && HasNorthSouthStretch(i, j);
+        case 90:
+            return i < blocksX;
+        case 180:
+            return j > 0 && HasNorthSouthStretch(i, j - 1);
+        case 270:
+            return i > 0;
+        default:
+            return false;
+    }
+}
+
+bool CityMap::HasBlock(int bx, int bz) const {
+    return bx >= 0 && bx < blocksX && bz >= 0 && bz < blocksZ && !IsRiverRow(bz);
+}
+
 const CityMap::District* CityMap::DistrictAt(int bx, int bz) const {
     for (const District& d : districts)
         if (d.blockX == bx && d.blockZ == bz) return &d;
@@ -75,6 +95,91 @@ bool CityMap::OverWater(Vector3 p) const {
     return false;
 }
 
+namespace {
+
+std::string Name(const std::array<int, 2>& c) {
+    return "[" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + "]";
+}
+
+// The heading from junction a to junction b on the same street line, or -1.
+int LegHeading(const std::array<int, 2>& a, const std::array<int, 2>& b) {
+    if (a[0] == b[0] && a[1] != b[1]) return b[1] > a[1] ? 0 : 180;
+    if (a[1] == b[1] && a[0] != b[0]) return b[0] > a[0] ? 90 : 270;
+    return -1;
+}
+
+}  // namespace
+
+CityMap::TrafficLoop CityMap::ReadTrafficLoop(const JsonField& f) const {
+    f.AllowOnly({"kind", "corners", "vehicles", "speed_kmh"});
+    TrafficLoop loop;
+    loop.kind = f.String("kind", "car");
+    if (loop.kind != "car" && loop.kind != "van")
+        f["kind"].Fail("expected \"car\" or \"van\", found \"" + loop.kind + "\"");
+    const JsonField corners = f["corners"];
+    for (const JsonField& c : corners.Array(4, 16)) {
+        const std::vector<int> ij = c.Ints(2, 2, 0, 100);
+        if (ij[0] > blocksX || ij[1] > blocksZ) c.Fail("expected a junction of the street grid");
+        loop.corners.push_back({ij[0], ij[1]});
+    }
+    const std::size_t n = loop.corners.size();
+    int before = LegHeading(loop.corners[n - 1], loop.corners[0]);
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto& a = loop.corners[k];
+        const auto& b = loop.corners[(k + 1) % n];
+        const int h = LegHeading(a, b);
+        if (h < 0)
+            corners.Fail("expected each corner to share a street with the next, but " + Name(a) + " and " +
+                         Name(b) + " do not");
+        if (before >= 0 && (h == before || (h + 180) % 360 == before))
+            corners.Fail("expected a turn at every corner, but the loop goes " +
+                         std::string(h == before ? "straight on" : "back") + " at " + Name(a));
+        for (std::array<int, 2> at = a; at != b;) {
+            if (!HasStretch(at[0], at[1], h))
+                corners.Fail("expected streets from " + Name(a) + " to " + Name(b) +
+                             ", but the river cuts them at " + Name(at));
+            at[0] += h == 90 ? 1 : h == 270 ? -1 : 0;
+            at[1] += h == 0 ? 1 : h == 180 ? -1 : 0;
+        }
+        before = h;
+    }
+    loop.vehicles = f.Int("vehicles", loop.vehicles, 1, 6);
+    loop.speedKmh = f.Float("speed_kmh", loop.kind == "van" ? 24.0f : loop.speedKmh, 10.0f, 50.0f);
+    return loop;
+}
+
+CityMap::PedestrianArea CityMap::ReadPedestrianArea(const JsonField& f) const {
+    f.AllowOnly({"block", "walkers", "crossings"});
+    PedestrianArea a;
+    const JsonField block = f["block"];
+    const std::vector<int> b = block.Ints(2, 2, 0, 100);
+    if (!HasBlock(b[0], b[1]))
+        block.Fail("expected a block of the " + std::to_string(blocksX) + " x " + std::to_string(blocksZ) +
+                   " grid outside the river row");
+    a.blockX = b[0];
+    a.blockZ = b[1];
+    a.walkers = f.Int("walkers", a.walkers, 0, 12);
+    if (f.Has("crossings"))
+        for (const JsonField& c : f["crossings"].Array(0, 4)) {
+            static const char* sides[] = {"north", "east", "south", "west"};
+            const std::string name = c.String();
+            int side = -1;
+            for (int k = 0; k < 4; ++k)
+                if (name == sides[k]) side = k;
+            if (side < 0) c.Fail("expected north, east, south or west, found \"" + name + "\"");
+            // Someone has to be able to stand on the far side: a block, or the river bank.
+            const int nx = a.blockX + (side == 1 ? 1 : side == 3 ? -1 : 0);
+            const int nz = a.blockZ + (side == 0 ? 1 : side == 2 ? -1 : 0);
+            if (nx < 0 || nx >= blocksX || nz < 0 || nz >= blocksZ)
+                c.Fail("expected a side with a pavement across the street, but the " + name +
+                       " side faces the edge of the city");
+            a.crossings.push_back(side);
+        }
+    if (a.walkers + static_cast<int>(a.crossings.size()) < 1)
+        f.Fail("expected at least one walker or crossing");
+    return a;
+}
+
 CityMap CityMap::Load(const std::string& file) {
     const nlohmann::json doc = JsonField::ParseFile(file);
     return FromJson(JsonField(file, "", &doc));
@@ -82,7 +187,8 @@ CityMap CityMap::Load(const std::string& file) {
 
 CityMap CityMap::FromJson(const JsonField& root) {
     CityMap c;
-    root.AllowOnly({"grid", "streets", "buildings", "river", "districts", "signals"});
+    root.AllowOnly(
+        {"grid", "streets", "buildings", "river", "districts", "signals", "traffic", "pedestrians"});
 
     const JsonField grid = root["grid"];
     grid.AllowOnly({"blocks", "block_size", "pavement_width", "kerb_height"});
@@ -162,6 +268,11 @@ CityMap CityMap::FromJson(const JsonField& root) {
             out.poles = s.Int("poles", 4, 2, 4);
             c.signals.push_back(out);
         }
+    if (root.Has("traffic"))
+        for (const JsonField& t : root["traffic"].Array()) c.traffic.push_back(c.ReadTrafficLoop(t));
+    if (root.Has("pedestrians"))
+        for (const JsonField& p : root["pedestrians"].Array())
+            c.pedestrians.push_back(c.ReadPedestrianArea(p));
     return c;
 }
 

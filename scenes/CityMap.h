@@ -6,6 +6,7 @@
 // j along z = StreetZ(j); block (bx, bz) lies between streets bx, bx + 1 and bz, bz + 1. Metres; +Z north.
 // Traffic keeps to the right: heading 0 is north (+Z), 90 east (+X).
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,26 @@ struct CityMap {
         std::vector<platform::Vector2> openBanks;
     };
 
+    // Traffic that loops a fixed round in the inner lanes: the junctions at its corners, in driving order
+    // (the last leads back to the first); each leg runs along one street and every corner is a turn.
+    struct TrafficLoop {
+        // "car" or "van".
+        std::string kind = "car";
+        std::vector<std::array<int, 2>> corners;
+        // Vehicles spread evenly round the loop.
+        int vehicles = 1;
+        float speedKmh = 28.0f;
+    };
+    // The pedestrians of one block, there only while the bus is near (an agent area over the block and the
+    // streets round it): walkers round the block's pavement, and one crosser for each listed side, who
+    // walks round that side's street over both of its crossings.
+    struct PedestrianArea {
+        int blockX = 0, blockZ = 0;
+        int walkers = 2;
+        // Sides of the block: 0 north, 1 east, 2 south, 3 west.
+        std::vector<int> crossings;
+    };
+
     int blocksX = 6;
     int blocksZ = 6;
     float blockSize = 80.0f;
@@ -58,6 +79,8 @@ struct CityMap {
     River river;
     std::vector<District> districts;
     std::vector<SignalJunction> signals;
+    std::vector<TrafficLoop> traffic;
+    std::vector<PedestrianArea> pedestrians;
 
     // Kerb to kerb.
     float streetWidth() const { return 2.0f * static_cast<float>(lanesEachWay) * laneWidth; }
@@ -82,9 +105,18 @@ struct CityMap {
     // The world extent of the city, street edges included (x0, z0, x1, z1 in an Area).
     Area Extent() const;
 
+    // The street stretch from junction (i, j) one step toward heading (0, 90, 180, 270) exists.
+    bool HasStretch(int i, int j, int heading) const;
+    // The block lies in the grid and is not under the river.
+    bool HasBlock(int bx, int bz) const;
+
     // Reads and checks a city file; throws ContentError naming the file and field.
     static CityMap Load(const std::string& file);
     static CityMap FromJson(const JsonField& root);
+    // One traffic loop or pedestrian area as the city and the level files write them, checked against
+    // this city.
+    TrafficLoop ReadTrafficLoop(const JsonField& f) const;
+    PedestrianArea ReadPedestrianArea(const JsonField& f) const;
 };
 
 }  // namespace game

@@ -29,16 +29,19 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/UI.h"
+#include "platform/vehicle/EngineSound.h"
 #include "platform/vehicle/FollowCamera.h"
 #include "scenes/BusBuilder.h"
 #include "scenes/CityBuilder.h"
 #include "scenes/GameContent.h"
 #include "scenes/HudBuilder.h"
 #include "scenes/LevelBuilder.h"
+#include "scenes/RouteRibbon.h"
 #include "scenes/SceneKit.h"
 #include "vehicle/BlinkingEffect.h"
 #include "vehicle/CameraControl.h"
 #include "vehicle/DoorsHandling.h"
+#include "vehicle/GearConfig.h"
 #include "vehicle/RpmText.h"
 #include "vehicle/SpeedNeedle.h"
 #include "vehicle/SteeringWheel.h"
@@ -67,21 +70,34 @@ const LevelTable::CareerLevel& CareerAt(const GameContent& c, const GameplayScen
     return o.testLevel && i == 0 ? c.levels.test : c.levels.career[static_cast<std::size_t>(i)];
 }
 
+// The generated clips, decoded once per run (a restart reloads the scene, not the sounds); null when the
+// folder has none (tests, a tree built without sounds) or cannot be read.
+const AudioClipLibrary* SoundLibrary(const std::string& folder) {
+    if (folder.empty() || !std::filesystem::exists(std::filesystem::path(folder) / "clips.json")) return nullptr;
+    static std::map<std::string, AudioClipLibrary> loaded;
+    auto it = loaded.find(folder);
+    if (it == loaded.end()) {
+        try {
+            it = loaded.emplace(folder, AudioClipLibrary::LoadFolder(folder)).first;
+        } catch (const std::exception& e) {
+            Debug::LogWarning(std::string("sounds: ") + e.what() + "; playing silence");
+            return nullptr;
+        }
+    }
+    return &it->second;
+}
+
 // The sound channels of SoundManager under "EventHandling", and its clips: generated ones when the folder
-// has them, silent stand-ins otherwise (tests, a tree built without sounds).
+// has them, silent stand-ins otherwise.
 void Sounds(SoundManager* sound, Transform* events, const std::string& folder) {
     for (int i = 0; i < 6; ++i) {
         auto* s = GameObject::Create("Channel " + std::to_string(i), events)->AddComponent<AudioSource>();
         s->setPlayOnAwake(false);
         sound->audio_source.emplace_back(s);
     }
-    if (!folder.empty() && std::filesystem::exists(std::filesystem::path(folder) / "clips.json")) {
+    if (const AudioClipLibrary* library = SoundLibrary(folder)) {
         try {
-            // Decoded once per run: a restart reloads the scene, not the sounds.
-            static std::map<std::string, AudioClipLibrary> loaded;
-            auto it = loaded.find(folder);
-            if (it == loaded.end()) it = loaded.emplace(folder, AudioClipLibrary::LoadFolder(folder)).first;
-            SoundClips::LoadInto(*sound, it->second);
+            SoundClips::LoadInto(*sound, *library);
             return;
         } catch (const std::exception& e) {
             Debug::LogWarning(std::string("sounds: ") + e.what() + "; playing silence");
@@ -93,6 +109,20 @@ void Sounds(SoundManager* sound, Transform* events, const std::string& folder) {
         sound->audio_source[static_cast<std::size_t>(channel)]->setLoop(true);
     }
     sound->music_sound_sprites = {"music_off", "music_on", "sound_off", "sound_on"};
+}
+
+// The bus's own sounds: its engine loops and gear shifts, when the generated clips are there.
+void BusSounds(GameObject* bus, const std::string& folder) {
+    const AudioClipLibrary* library = SoundLibrary(folder);
+    if (!library) return;
+    if (auto* engine = bus->GetComponent<EngineSound>()) {
+        if (auto in = library->Find("engine_inside_loop")) engine->insideClip = in;
+        if (auto out = library->Find("engine_outside_loop")) engine->outsideClip = out;
+    }
+    if (auto* gears = bus->GetComponent<GearConfig>()) {
+        auto up = library->Find("gear_shift_up"), down = library->Find("gear_shift_down");
+        if (up && down) gears->gearShiftingClips = {up, down};
+    }
 }
 
 }  // namespace
@@ -161,6 +191,7 @@ void GameplayScene::Build(const GameContent& content, const Options& options) {
         bus.colour = content.vehicles.colours[i];
         GameObject* v = used ? BusBuilder::Build(figures.vehicles[i], n, bus, &vehicleRoot->transform())
                              : GameObject::Create("Bus " + std::to_string(n), &vehicleRoot->transform());
+        if (used) BusSounds(v, options.soundsDirectory);
         v->SetActive(false);
         vehicles.push_back(v);
     }
@@ -265,7 +296,6 @@ void GameplayScene::Build(const GameContent& content, const Options& options) {
     // The map marker templates of the stops.
     for (int k = 0; k < 2; ++k)
         target->target_template.emplace_back(GameObject::CreateTemplate("StopMarker " + std::to_string(k)));
-    (void)obstacles;
 
     // The level controller.
     gm->m_mapComponent = hud.minimap;
@@ -285,7 +315,14 @@ void GameplayScene::Build(const GameContent& content, const Options& options) {
     gm->bonus_level = Refs(bonusRoots);
     gm->engine_start = hud.engine;
     gm->minimapTransform = hud.minimapCanvas->GetComponent<RectTransform>();
+    // The road blocks of the career level played; elsewhere the empty set on "EventHandling".
     gm->m_obstaclesController = obstacles;
+    if (DataStorage::current_mode == 0 && DataStorage::bonus_level == -1 && DataStorage::current_level >= 0 &&
+        DataStorage::current_level < LevelTable::kCareerLevels)
+        if (Transform* set =
+                careerRoots[static_cast<std::size_t>(DataStorage::current_level)]->transform().Find(
+                    "Obstacles"))
+            gm->m_obstaclesController = set->gameObject()->GetComponent<ObstaclesController>();
     gm->GetMoreTimeButton = hud.getMoreTime;
     gm->GetMoreFuelButton = hud.getMoreFuel;
     gm->unlockMapButton = hud.unlockMap;
@@ -296,6 +333,7 @@ void GameplayScene::Build(const GameContent& content, const Options& options) {
     gm->freeModeObjects = Refs(hud.freeModeObjects);
     GameObject* line = GameObject::CreateTemplate("RouteLine");
     gm->pathLineRenderer = line->AddComponent<LineRenderer>();
+    RouteRibbon::Dress(*gm->pathLineRenderer);
 
     // The minimap swaps its object lists only while the engine runs, and re-hides the bonus-level objects.
     Ref<GameManager> controller(gm);

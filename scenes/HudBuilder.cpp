@@ -262,7 +262,7 @@ private:
         e->AddComponent<Button>()->onClick.Subscribe(Call(gm_, &GameManager::ToggleEngine));
         // Child 0: the mark of a running engine.
         GameObject* on = K::Widget("EngineOn", &e->transform(), K::kTop, {0, -10}, {40, 40});
-        K::AddImage(on, kGreen)->raycastTarget = false;
+        K::AddImage(on, kGreen, "lamp")->raycastTarget = false;
         on->SetActive(false);
         K::AddText(K::Fill("Label", &e->transform()), "ENGINE", 34);
         auto* blink = e->AddComponent<Animation>();

@@ -1,8 +1,11 @@
 #include "scenes/LevelBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "missions/CashPickups.h"
+#include "missions/DirectionChecker.h"
+#include "missions/ObstaclesController.h"
 #include "missions/PassengerTrigger.h"
 #include "missions/ShowGoldenPath.h"
 #include "missions/ShowPath.h"
@@ -12,7 +15,11 @@
 #include "platform/render/Mesh.h"
 #include "scenes/BusBuilder.h"
 #include "scenes/CityMap.h"
+#include "scenes/PedestrianBuilder.h"
 #include "scenes/SceneKit.h"
+#include "scenes/StreetFurniture.h"
+#include "scenes/StreetPlan.h"
+#include "scenes/TrafficBuilder.h"
 #include "traffic/CollisionDetection.h"
 
 using namespace platform;
@@ -21,8 +28,6 @@ namespace game {
 
 namespace {
 
-constexpr Color kBayPaint{0.98f, 0.82f, 0.10f, 1.0f};
-constexpr Color kShelter{0.30f, 0.55f, 0.75f, 1.0f};
 constexpr Color kSpotPaint{0.95f, 0.95f, 0.95f, 1.0f};
 constexpr Color kWaiting[] = {{0.80f, 0.30f, 0.25f, 1.0f},
                               {0.30f, 0.50f, 0.80f, 1.0f},
@@ -32,6 +37,34 @@ constexpr Color kWaiting[] = {{0.80f, 0.30f, 0.25f, 1.0f},
 // The bay: 20 m of kerb-side lane; each end volume 8 m long so buses from 9.5 to 18 m fit both sensors.
 constexpr float kBayLength = 20.0f, kEndLength = 8.0f, kEndOffset = 6.0f, kBayWidth = 3.0f;
 constexpr float kWalkerSpeed = 2.0f;
+// Metres from the kerb edge to the first waiting civilian.
+constexpr float kWaitBack = 1.8f;
+constexpr Color kBarrierRed{0.85f, 0.15f, 0.12f, 1.0f};
+constexpr Color kBarrierWhite{0.96f, 0.96f, 0.94f, 1.0f};
+constexpr float kBarrierHeight = 1.1f, kBarrierDepth = 0.5f;
+
+// A striped road block across the road, facing the way a driver meets it.
+void Barrier(const LevelTable::Obstacle& o, int number, Transform* parent) {
+    GameObject* b = GameObject::Create("Barrier " + std::to_string(number), parent);
+    b->transform().SetPositionAndRotation({o.position.x, kBarrierHeight * 0.5f, o.position.z},
+                                          SceneKit::Heading(o.heading));
+    b->setLayer(Layers::NameToLayer("Obstacle"));
+    b->AddComponent<BoxCollider>()->setSize({o.width, kBarrierHeight, kBarrierDepth});
+    b->AddComponent<CollisionDetection>();
+    b->AddComponent<DirectionChecker>()->allowedDirection = o.direction;
+    std::vector<std::pair<Vector3, Vector3>> red, white;
+    const int stripes = std::max(2, static_cast<int>(o.width / 1.0f));
+    const float w = o.width / static_cast<float>(stripes);
+    for (int k = 0; k < stripes; ++k)
+        (k % 2 ? white : red)
+            .push_back({{-o.width * 0.5f + w * (static_cast<float>(k) + 0.5f), 0.15f, 0},
+                        {w, kBarrierHeight * 0.5f, kBarrierDepth}});
+    SceneKit::Visual("Stripes", &b->transform(), {}, SceneKit::Boxes(red), SceneKit::Paint(kBarrierRed));
+    SceneKit::Visual("Stripes", &b->transform(), {}, SceneKit::Boxes(white), SceneKit::Paint(kBarrierWhite));
+    for (float side : {-1.0f, 1.0f})
+        SceneKit::Visual("Foot", &b->transform(), {side * (o.width * 0.5f - 0.2f), -0.3f, 0},
+                         Mesh::Box({0.3f, 0.5f, 0.9f}), SceneKit::Paint(kBarrierWhite));
+}
 
 // The pavement beside a kerb-side lane: the lane centre is 1.75 m from the kerb.
 float KerbOffset(const CityMap& c) {
@@ -44,13 +77,14 @@ void Stop(const LevelTable::Stop& s, int number, int leaving, const CityMap& cit
     const float pave = kerb + city.pavementWidth * 0.5f;
     const float top = city.kerbHeight;
 
-    // 0: the civilians waiting, in pairs along the kerb.
+    // 0: the civilians waiting, in pairs, back from the kerb: the bus's boarding volume reaches a little
+    // over the kerb, and anyone it touches boards, even from a bus rolling past.
     GameObject* waiting = GameObject::Create("Civilians", t);
     for (int k = 0; k < s.waiting; ++k)
-        BusBuilder::Walker(
-            "Pick", &waiting->transform(),
-            {kerb + 0.9f + static_cast<float>(k % 2) * 0.8f, top, 2.0f - static_cast<float>(k / 2) * 1.0f},
-            kWaiting[(number + k) % 5], kWalkerSpeed);
+        BusBuilder::Walker("Pick", &waiting->transform(),
+                           {kerb + kWaitBack + static_cast<float>(k % 2) * 0.6f, top,
+                            2.0f - static_cast<float>(k / 2) * 1.0f},
+                           kWaiting[(number + k) % 5], kWalkerSpeed);
     // 1: where the map marker goes.
     GameObject::Create("Marker", t);
     // 2: where the leaving riders walk to, one standing spot each.
@@ -69,14 +103,14 @@ void Stop(const LevelTable::Stop& s, int number, int leaving, const CityMap& cit
                          {kBayWidth, 2.0f, kEndLength}, layer);
     SceneKit::TriggerBox("BackTrigger", &bay->transform(), {0, 1.0f, -kEndOffset},
                          {kBayWidth, 2.0f, kEndLength}, layer);
-    for (float side : {-1.0f, 1.0f})
-        SceneKit::Visual("Paint", &bay->transform(), {side * (kBayWidth * 0.5f + 0.1f), 0.008f, 0},
-                         Mesh::Box({0.2f, 0.01f, kBayLength}), SceneKit::Paint(kBayPaint));
-    SceneKit::Visual("Paint", &bay->transform(), {0, 0.008f, 0}, Mesh::Box({kBayWidth, 0.01f, 0.3f}),
-                     SceneKit::Paint(kBayPaint));
-    // 4: the shelter at the back of the pavement.
-    GameObject* shelter = SceneKit::Visual("Shelter", t, {kerb + city.pavementWidth - 0.8f, top + 1.3f, 0},
-                                           Mesh::Box({1.0f, 2.6f, 4.5f}), SceneKit::Paint(kShelter));
+    SceneKit::Visual("Paint", &bay->transform(), {}, StreetFurniture::BayMarkings(kBayWidth, kBayLength),
+                     SceneKit::Paint(Color::white()));
+    // 4: the shelter at the back of the pavement, its stop sign by the kerb at the back of the bay.
+    const float shelterX = kerb + city.pavementWidth - 0.8f;
+    GameObject* shelter = SceneKit::Visual(
+        "Shelter", t, {shelterX, top + 1.3f, 0},
+        StreetFurniture::Shelter({1.0f, 2.6f, 4.5f}, kerb + 0.45f - shelterX, -kBayLength * 0.5f + 0.5f),
+        SceneKit::Paint(Color::white()));
     shelter->AddComponent<BoxCollider>()->setSize({1.0f, 2.6f, 4.5f});
     shelter->AddComponent<CollisionDetection>();
     // 5: the route ribbon to this stop, drawn while the stop is the active one.
@@ -119,6 +153,22 @@ GameObject* LevelBuilder::Career(const LevelTable::CareerLevel& level, int index
                          SceneKit::Paint({1.0f, 0.8f, 0.1f, 1.0f}, true))
             ->transform()
             .setLocalEulerAngles({90, 0, 0});
+    }
+    // The road blocks the bus's heading switches, and the level's own traffic and people.
+    GameObject* obstacles = GameObject::Create("Obstacles", &root->transform());
+    obstacles->AddComponent<ObstaclesController>();
+    for (std::size_t k = 0; k < level.obstacles.size(); ++k)
+        Barrier(level.obstacles[k], static_cast<int>(k), &obstacles->transform());
+    if (!level.traffic.empty() || !level.agentAreas.empty()) {
+        const StreetPlan plan(city);
+        Transform* traffic = &GameObject::Create("Traffic", &root->transform())->transform();
+        int number = 0;
+        for (const CityMap::TrafficLoop& loop : level.traffic) {
+            TrafficBuilder::Loop(plan, loop, number, traffic);
+            number += loop.vehicles;
+        }
+        Transform* people = &GameObject::Create("People", &root->transform())->transform();
+        for (const CityMap::PedestrianArea& a : level.agentAreas) PedestrianBuilder::Area(plan, a, people);
     }
     root->SetActive(false);
     return root;

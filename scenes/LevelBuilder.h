@@ -3,9 +3,10 @@
 // "Stop1", ... (only the first active), each with its waiting civilians (child 0), the object the map
 // marker goes to (child 1), the alighting volume "Drop" with one standing spot per rider leaving there,
 // the stop bay with its "FrontTrigger" and "BackTrigger" volumes, and a shelter; plus the level's cash
-// pickups. A bonus level is a root holding its chain of parking spots (each a parent of a "FrontTrigger"
-// and a "BackTrigger" volume, only the first active). Roots are made inactive: the level controller
-// switches on the one being played.
+// pickups; its road blocks under "Obstacles" (an ObstaclesController whose children carry a
+// DirectionChecker); and its own traffic ("Traffic") and pedestrian areas ("People"). A bonus level is a root
+// holding its chain of parking spots (each a parent of a "FrontTrigger" and a "BackTrigger" volume, only the
+// first active). Roots are made inactive: the level controller switches on the one being played.
 
 #include <string>
 

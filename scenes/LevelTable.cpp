@@ -49,7 +49,8 @@ LevelTable::Placement ReadPlacement(const JsonField& f, const CityMap& city) {
 }
 
 LevelTable::CareerLevel ReadCareer(const JsonField& f, const CityMap& city, int tableRow) {
-    f.AllowOnly({"name", "start", "time_limit", "fuel_km", "completion_cash", "stops", "pickups"});
+    f.AllowOnly({"name", "start", "time_limit", "fuel_km", "completion_cash", "stops", "pickups", "traffic",
+                 "agent_areas", "obstacles"});
     LevelTable::CareerLevel l;
     l.name = f["name"].String();
     l.start = ReadPlacement(f["start"], city);
@@ -81,6 +82,21 @@ LevelTable::CareerLevel ReadCareer(const JsonField& f, const CityMap& city, int 
     }
     if (f.Has("pickups"))
         for (const JsonField& p : f["pickups"].Array()) l.pickups.push_back(RoadPoint(p, city));
+    if (f.Has("traffic"))
+        for (const JsonField& t : f["traffic"].Array()) l.traffic.push_back(city.ReadTrafficLoop(t));
+    if (f.Has("agent_areas"))
+        for (const JsonField& a : f["agent_areas"].Array())
+            l.agentAreas.push_back(city.ReadPedestrianArea(a));
+    if (f.Has("obstacles"))
+        for (const JsonField& o : f["obstacles"].Array()) {
+            o.AllowOnly({"position", "heading", "direction", "width"});
+            LevelTable::Obstacle block;
+            block.position = RoadPoint(o["position"], city);
+            block.heading = Heading(o["heading"]);
+            block.direction = o["direction"].Int(-360, 360);
+            block.width = o.Float("width", block.width, 1.0f, 2.0f * city.streetWidth());
+            l.obstacles.push_back(block);
+        }
     return l;
 }
 

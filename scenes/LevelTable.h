@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "scenes/CityMap.h"
 
 namespace game {
 
 class JsonField;
-struct CityMap;
 
 struct LevelTable {
     // A placement on the road: where the bus stands and its heading, degrees (0 north, 90 east).
@@ -27,6 +27,15 @@ struct LevelTable {
         // Civilians waiting at the stop to board.
         int waiting = 0;
     };
+    // A road block that the bus's heading switches (DirectionChecker): a barrier across the road at a
+    // placement (its heading is the way a driver meets it), width metres across.
+    struct Obstacle {
+        platform::Vector3 position;
+        float heading = 0.0f;
+        // 0, 90, 180 or 270; any other value leaves it out of every group.
+        int direction = 0;
+        float width = 14.0f;
+    };
     struct CareerLevel {
         std::string name;
         Placement start;
@@ -38,6 +47,10 @@ struct LevelTable {
         std::vector<Stop> stops;
         // Cash pickups lying on the road.
         std::vector<platform::Vector3> pickups;
+        // The level's own traffic, pedestrian areas and road blocks (there only while it is played).
+        std::vector<CityMap::TrafficLoop> traffic;
+        std::vector<CityMap::PedestrianArea> agentAreas;
+        std::vector<Obstacle> obstacles;
     };
     struct ParkingSpot {
         platform::Vector3 position;

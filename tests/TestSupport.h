@@ -7,13 +7,27 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 
 #include "data/ProcessReset.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
 #include "platform/settings/KeyValueStore.h"
 
 namespace game {
+
+// Steps frames of frameSeconds until done() holds after one of them, for at most seconds of simulated time;
+// the simulated seconds taken, or -1 when done() never held.
+inline float StepUntil(const std::function<bool()>& done, float seconds, float frameSeconds) {
+    const double start = platform::Time::timeAsDouble();
+    while (platform::Time::timeAsDouble() - start < seconds) {
+        platform::Engine::Tick(frameSeconds);
+        if (done()) return static_cast<float>(platform::Time::timeAsDouble() - start);
+    }
+    return -1.0f;
+}
 
 class GameTest : public ::testing::Test {
 protected:

@@ -10,19 +10,6 @@ using namespace platform;
 
 namespace game {
 
-namespace {
-
-// Failing a level that has already ended would pay its result a second time.
-bool LevelEnded(const GameManager& gm) {
-    if (!gm.dialogues) return false;
-    for (int panel = 2; panel <= 4; ++panel)
-        if (Transform* p = gm.dialogues->transform().GetChild(panel); p && p->gameObject()->activeSelf())
-            return true;
-    return false;
-}
-
-}  // namespace
-
 void CivilianCollision::Start() {
     if (GameObject* events = GameObject::Find("EventHandling")) manager = events->GetComponent<GameManager>();
 }
@@ -45,7 +32,8 @@ void CivilianCollision::OnTriggerExit(Collider& other) {
 }
 
 void CivilianCollision::LevelFail() {
-    if (!manager || LevelEnded(*manager)) return;
+    // Failing a level that has already ended would pay its result a second time.
+    if (!manager || manager->LevelEnded()) return;
     manager->ActivePanel(2);
     if (!manager->dialogues) return;
     if (Transform* failed = manager->dialogues->transform().GetChild(2))

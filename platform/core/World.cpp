@@ -14,6 +14,10 @@ World& World::Get() {
     return w;
 }
 
+World::~World() {
+    for (auto& e : routines_) e->handle.destroy();
+}
+
 GameObject* World::NewObject(std::string name, bool isTemplate) {
     objects.push_back(std::unique_ptr<GameObject>(new GameObject(std::move(name), isTemplate)));
     GameObject* g = objects.back().get();

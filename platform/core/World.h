@@ -17,6 +17,8 @@ namespace platform {
 class World {
 public:
     static World& Get();
+    // Routine frames are owned here, not by their entries: end those still waiting at exit.
+    ~World();
 
     GameObject* NewObject(std::string name, bool isTemplate);
     void RegisterComponent(Component* c);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,8 +21,10 @@ using nlohmann::json;
 
 class HeadlessRunTest : public GameTest {
 protected:
-    // Runs the test level with script at full speed; returns the exit code and fills report.
-    int Run(const std::string& script, json& report, std::string* errors = nullptr) {
+    // Runs the test level with script at full speed; returns the exit code and fills report. With a
+    // content folder, the level comes from there.
+    int Run(const std::string& script, json& report, std::string* errors = nullptr,
+            const std::string& content = "") {
         const std::string scriptFile = (TempDir() / "script.txt").string();
         const std::string reportFile = (TempDir() / "report.json").string();
         std::ofstream(scriptFile) << script;
@@ -31,11 +34,24 @@ protected:
         line.maxSpeed = true;
         line.script = scriptFile;
         line.report = reportFile;
+        line.content = content;
         std::ostringstream out, err;
         const int code = HeadlessRun::Run(line, out, err);
         if (errors) *errors = err.str();
         report = JsonField::ParseFile(reportFile);
         return code;
+    }
+    // A copy of the shipped content whose test level gives the clock `seconds`.
+    std::string ContentWithTimeLimit(int seconds) {
+        const std::filesystem::path dir = TempDir() / "content";
+        std::filesystem::create_directories(dir);
+        const std::string from = std::string(GAME_SOURCE_DIR) + "/content/";
+        for (const char* f : {"city.json", "vehicles.json"})
+            std::filesystem::copy_file(from + f, dir / f, std::filesystem::copy_options::overwrite_existing);
+        json levels = JsonField::ParseFile(from + "levels.json");
+        levels["test"]["time_limit"] = seconds;
+        std::ofstream(dir / "levels.json") << levels.dump();
+        return dir.string();
     }
 };
 
@@ -55,12 +71,15 @@ TEST_F(HeadlessRunTest, TheBusDrivesAndTheClockRuns) {
     EXPECT_EQ(r["scene"]["index"], 6);
     EXPECT_TRUE(r["engine_started"].get<bool>());
     EXPECT_GT(r["bus"]["distance_m"].get<double>(), 5.0);
-    EXPECT_GT(r["bus"]["position"][2].get<double>(), 20.0 + 5.0);
-    // The clock counts down from 20 s once the engine runs: 7 s of running leave 13.
-    EXPECT_NEAR(r["clock"]["time"].get<double>(), 13.0, 0.1);
-    EXPECT_EQ(r["clock"]["text"], "00:12");
+    const double startZ = JsonField::ParseFile(std::string(GAME_SOURCE_DIR) +
+                                               "/content/levels.json")["test"]["start"]["position"][2]
+                              .get<double>();
+    EXPECT_GT(r["bus"]["position"][2].get<double>(), startZ + 5.0);
+    // The clock counts down from the level's 90 s once the engine runs: 7 s of running leave 83.
+    EXPECT_NEAR(r["clock"]["time"].get<double>(), 83.0, 0.1);
+    EXPECT_EQ(r["clock"]["text"], "01:22");
     EXPECT_TRUE(r["clock"]["running"].get<bool>());
-    EXPECT_LT(r["fuel"]["remaining_km"].get<double>(), 0.3);
+    EXPECT_LT(r["fuel"]["remaining_km"].get<double>(), 0.35);
     // The engine button hides while the bus rolls; the pedals show with the engine on.
     EXPECT_TRUE(r["widgets"]["Accelerator"].get<bool>());
     for (const json& p : r["dialogues"]) EXPECT_FALSE(p["active"].get<bool>()) << p["name"];
@@ -76,8 +95,10 @@ TEST_F(HeadlessRunTest, TheBusDrivesAndTheClockRuns) {
 }
 
 TEST_F(HeadlessRunTest, TheClockRunsOutIntoTheOffer) {
+    // A 20 s clock keeps the run short.
+    const std::string content = ContentWithTimeLimit(20);
     json r;
-    ASSERT_EQ(Run("tap Engine\nwait 21\n", r), 0);
+    ASSERT_EQ(Run("tap Engine\nwait 21\n", r, nullptr, content), 0);
     const json& offer = r["dialogues"][1];
     EXPECT_TRUE(offer["active"].get<bool>());
     EXPECT_TRUE(offer["children"][0]["active"].get<bool>());
@@ -88,7 +109,7 @@ TEST_F(HeadlessRunTest, TheClockRunsOutIntoTheOffer) {
     EXPECT_TRUE(r["widgets"]["WatchVideo"].get<bool>());
     // Declining the offer fails the level.
     ResetProcessState();
-    ASSERT_EQ(Run("tap Engine\nwait 21\ntap CancelVideo\nwait 0.5\n", r), 0);
+    ASSERT_EQ(Run("tap Engine\nwait 21\ntap CancelVideo\nwait 0.5\n", r, nullptr, content), 0);
     EXPECT_FALSE(r["dialogues"][1]["active"].get<bool>());
     EXPECT_TRUE(r["dialogues"][2]["active"].get<bool>());
 }

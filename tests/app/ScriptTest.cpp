@@ -75,8 +75,8 @@ TEST(ScriptTest, MistakesNameTheFileAndLine) {
         {"key Up down\n", "s.txt:1: unknown key \"Up\" (names as \"UpArrow\", \"E\", \"Space\")"},
         {"key E pressed\n", "s.txt:1: key needs a key name and down or up, got \"key E pressed\""},
         {"wait 1\njump 3\n",
-         "s.txt:2: unknown action \"jump\" (expected wait, press, release, tap, down, drag, up, tilt, key "
-         "or mark)"},
+         "s.txt:2: unknown action \"jump\" (expected wait, press, release, tap, down, drag, up, tilt, key, "
+         "mark or drive-to)"},
         {"mark\n", "s.txt:1: mark needs one name without spaces, got \"mark\""},
         {"mark a\nwait 1\nmark a\n", "s.txt:3: mark a is already used on line 1"},
     };

@@ -191,6 +191,29 @@ TEST_F(SoundManagerTest, IndicatorLoopKeepsRunningMutedAndIsHeardAtOnce) {
     EXPECT_FALSE(Channel(2).playing);
     EXPECT_FALSE(Channel(3).playing);
     EXPECT_FALSE(vehicleAudio_->activeSelf());
+
+    // After the pause the next indicator is heard at once, though nothing restarted the loop.
+    manager_->SoundHandling(true);
+    manager_->IndicatorStart();
+    Engine::Tick(kFrame);
+    EXPECT_TRUE(Channel(2).playing);
+    EXPECT_FLOAT_EQ(Channel(2).gain, 0.5f);
+}
+
+TEST_F(SoundManagerTest, TheFirstIndicatorOfTheLevelTicksThoughTheLoopNeverRan) {
+    Build();
+    Engine::Tick(kFrame);
+    ASSERT_FALSE(Channel(2).playing);
+    manager_->IndicatorStart();
+    Engine::Tick(kFrame);
+    EXPECT_TRUE(Channel(2).playing);
+    EXPECT_TRUE(Channel(2).loop);
+    EXPECT_FLOAT_EQ(Channel(2).gain, 0.5f);
+    // Unmuting a running loop leaves it where it is.
+    const float at = Channel(2).time;
+    manager_->IndicatorStart();
+    Engine::Tick(kFrame);
+    EXPECT_NEAR(Channel(2).time, at + kFrame, 1e-4f);
 }
 
 TEST_F(SoundManagerTest, ReverseBeepFollowsThreeTenthsOfASecondLaterAndStaysRunningMuted) {

@@ -1,5 +1,7 @@
 // The stop-bay arrival rule of the bus's two sensors.
 
+#include <ostream>
+
 #include "StopFixture.h"
 
 namespace game {
@@ -7,16 +9,7 @@ namespace {
 
 using platform::GameObject;
 
-class BayArrivalTest : public StopFixture {
-protected:
-    void SetUp() override {
-        StopFixture::SetUp();
-        platform::ActivationHold hold;
-        BuildWorld(0, 2);
-        stop = AddStop(0, 0.0f, 1, 0, true);
-    }
-    Stop stop;
-};
+class BayArrivalTest : public OneStopFixture {};
 
 struct Approach {
     const char* name;
@@ -26,6 +19,10 @@ struct Approach {
     bool doors;     // the door-open button is offered and the bay removed
     bool wrongWay;  // the wrong-direction message shows
 };
+// Messages name the case; gtest's default would dump the struct's bytes, padding included.
+void PrintTo(const Approach& a, std::ostream* os) {
+    *os << a.name;
+}
 
 class BayApproachTest : public BayArrivalTest, public ::testing::WithParamInterface<Approach> {};
 

@@ -227,12 +227,7 @@ protected:
     void Run(float seconds) { platform::Engine::RunSeconds(seconds, kFrame); }
     // Steps frames until done() or seconds pass; false on timeout.
     bool RunUntil(const std::function<bool()>& done, float seconds) {
-        const double end = platform::Time::timeAsDouble() + seconds;
-        while (platform::Time::timeAsDouble() < end) {
-            platform::Engine::Tick(kFrame);
-            if (done()) return true;
-        }
-        return false;
+        return StepUntil(done, seconds, kFrame) >= 0.0f;
     }
 
     bool OpenButton() const { return doors->door_btn[0]->activeSelf(); }
@@ -303,6 +298,19 @@ protected:
     CameraControl* cameras = nullptr;
     platform::FollowCamera* followCamera = nullptr;
     GameObject* engineButton = nullptr;
+};
+
+// The world the door and bay-arrival tests start from: two seats, nobody to drop off, and one active stop
+// at z = 0 with one passenger waiting.
+class OneStopFixture : public StopFixture {
+protected:
+    void SetUp() override {
+        StopFixture::SetUp();
+        platform::ActivationHold hold;
+        BuildWorld(0, 2);
+        stop = AddStop(0, 0.0f, 1, 0, true);
+    }
+    Stop stop;
 };
 
 }  // namespace game

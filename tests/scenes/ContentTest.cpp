@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -10,11 +12,13 @@
 #include "scenes/ContentError.h"
 #include "scenes/GameContent.h"
 #include "scenes/JsonField.h"
+#include "scenes/StreetPlan.h"
 
 namespace game {
 namespace {
 
 using nlohmann::json;
+using platform::Vector3;
 
 const std::string kDir = std::string(GAME_SOURCE_DIR) + "/content/";
 
@@ -50,15 +54,61 @@ TEST(ContentTest, ShippedContentLoadsAndKeepsTheLevelRules) {
         const auto& level = c.levels.career[static_cast<std::size_t>(l)];
         EXPECT_GE(static_cast<int>(level.stops.size()), LevelTable::MinimumStops(l)) << "level " << l;
         EXPECT_LE(level.stops.size(), 10u);
-        // Every stop stands in the kerb-side lane of a street that exists, never over water.
+        // Every stop stands in the kerb-side lane of a street that exists, never over water, with a pavement
+        // beside it for its civilians and its leaving riders.
         for (const auto& s : level.stops) {
             EXPECT_TRUE(c.city.OnRoad(s.position));
             EXPECT_FALSE(c.city.OverWater(s.position));
+            const Vector3 kerb = s.position + StreetPlan::Right(StreetPlan::Snap(s.heading)) * 4.0f;
+            const CityMap::Area e = c.city.Extent();
+            bool street = false;  // the school's car park beside a stop is walkable; a street is not
+            for (int i = 0; i <= c.city.blocksX; ++i)
+                street = street || std::fabs(kerb.x - c.city.StreetX(i)) <= c.city.streetWidth() * 0.5f;
+            for (int j = 0; j <= c.city.blocksZ; ++j)
+                street = street || std::fabs(kerb.z - c.city.StreetZ(j)) <= c.city.streetWidth() * 0.5f;
+            EXPECT_TRUE(!street && !c.city.OverWater(kerb) && kerb.x > e.x0 && kerb.x < e.x1 &&
+                        kerb.z > e.z0 && kerb.z < e.z1)
+                << "level " << l << ": no pavement beside the stop at " << s.position.x << ", "
+                << s.position.z;
         }
     }
     // The table of the design brief: minimum stops per level.
     const int minimum[10] = {2, 3, 3, 4, 5, 6, 4, 6, 8, 10};
     for (int l = 0; l < 10; ++l) EXPECT_EQ(LevelTable::MinimumStops(l), minimum[l]) << "level " << l;
+}
+
+// Traffic drives through whatever is not on the navigation mesh, so no loop may cross a road block of a
+// level it is driven in (the city's loops run in every level).
+TEST(ContentTest, NoTrafficLoopRunsThroughARoadBlock) {
+    const GameContent c = GameContent::Load(GameContent::DefaultDirectory());
+    const StreetPlan plan(c.city);
+    std::vector<const LevelTable::CareerLevel*> levels = {&c.levels.test};
+    for (const auto& l : c.levels.career) levels.push_back(&l);
+    for (const LevelTable::CareerLevel* level : levels) {
+        std::vector<CityMap::TrafficLoop> loops = c.city.traffic;
+        loops.insert(loops.end(), level->traffic.begin(), level->traffic.end());
+        for (const LevelTable::Obstacle& o : level->obstacles) {
+            const Vector3 across = StreetPlan::Right(StreetPlan::Snap(o.heading));
+            for (const CityMap::TrafficLoop& loop : loops) {
+                const std::vector<Vector3> line = plan.LoopLine(loop.corners, plan.innerLane());
+                for (std::size_t k = 0; k < line.size(); ++k) {
+                    // Sample the loop every metre; a vehicle is some 2.5 m wide with its avoidance margin.
+                    const Vector3 a = line[k], b = line[(k + 1) % line.size()];
+                    const int steps = std::max(1, static_cast<int>(Vector3::Distance(a, b)));
+                    for (int q = 0; q <= steps; ++q) {
+                        const Vector3 p = a + (b - a) * (static_cast<float>(q) / static_cast<float>(steps));
+                        const Vector3 d = p - o.position;
+                        const float along = std::fabs(Vector3::Dot(d, across)) - o.width * 0.5f;
+                        const float ahead = std::fabs(d.x * across.z - d.z * across.x);
+                        ASSERT_FALSE(along < 1.5f && ahead < 2.0f)
+                            << level->name << ": the loop from [" << loop.corners[0][0] << ", "
+                            << loop.corners[0][1] << "] runs through the road block at " << o.position.x
+                            << ", " << o.position.z;
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(ContentTest, RidersTableMatchesTheGamesDropCounts) {
@@ -108,8 +158,44 @@ TEST(ContentTest, BrokenFilesNameTheFileTheFieldAndWhatWasExpected) {
          "found [47, 0, 47]"},
         {"levels.json", [](json& d) { d["career"][1]["fuel"] = 3; },
          "content/levels.json: career[1].fuel: unknown field (expected one of: name, start, time_limit, "
-         "fuel_km, "
-         "completion_cash, stops, pickups)"},
+         "fuel_km, completion_cash, stops, pickups, traffic, agent_areas, obstacles)"},
+        {"levels.json",
+         [](json& d) {
+             d["test"]["obstacles"][0]["position"] = {47, 0, 47};
+         },
+         "content/levels.json: test.obstacles[0].position: expected a point on a street, a bridge or the car "
+         "park, found [47, 0, 47]"},
+        {"levels.json",
+         [](json& d) {
+             d["career"][0]["traffic"][0]["corners"] = {{0, 1}, {0, 2}, {1, 3}, {1, 1}};
+         },
+         "content/levels.json: career[0].traffic[0].corners: expected each corner to share a street with the "
+         "next, but [0, 2] and [1, 3] do not"},
+        {"levels.json",
+         [](json& d) {
+             d["test"]["agent_areas"][0]["block"] = {2, 3};
+         },
+         "content/levels.json: test.agent_areas[0].block: expected a block of the 6 x 6 grid outside the "
+         "river row"},
+        {"city.json",
+         [](json& d) {
+             d["traffic"][0]["corners"] = {{1, 0}, {3, 0}, {3, 1}, {2, 1}, {1, 1}};
+         },
+         "content/city.json: traffic[0].corners: expected a turn at every corner, but the loop goes straight "
+         "on at [2, 1]"},
+        {"city.json",
+         [](json& d) {
+             d["traffic"][0]["corners"] = {{2, 2}, {2, 5}, {3, 5}, {3, 2}};
+         },
+         "content/city.json: traffic[0].corners: expected streets from [2, 2] to [2, 5], but the river cuts "
+         "them at [2, 3]"},
+        {"city.json", [](json& d) { d["traffic"][1]["kind"] = "tram"; },
+         "content/city.json: traffic[1].kind: expected \"car\" or \"van\", found \"tram\""},
+        {"city.json", [](json& d) { d["pedestrians"][0]["crossings"] = {"west"}; },
+         "content/city.json: pedestrians[0].crossings[0]: expected a side with a pavement across the street, "
+         "but the west side faces the edge of the city"},
+        {"city.json", [](json& d) { d["pedestrians"][1]["crossings"] = {"up"}; },
+         "content/city.json: pedestrians[1].crossings[0]: expected north, east, south or west, found \"up\""},
         {"levels.json", [](json& d) { d["career"][5].erase("completion_cash"); },
          "content/levels.json: career[5].completion_cash: missing (required)"},
         {"levels.json",

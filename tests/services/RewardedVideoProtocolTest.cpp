@@ -105,17 +105,22 @@ TEST_F(RewardedVideoProtocolTest, UnlocksHideTheirOffersAndAMenuPurposeGrantsNot
     EXPECT_TRUE(Shown(gm->unlockTiltButton));
     EXPECT_TRUE(Shown(gm->unlockSteeringButton));
 
+    // Plain functions, not member pointers: GCC 12's Sanitize build miscompiles a member-pointer call in this
+    // loop (its dynamic-type check reads the object from a slot that only the virtual-call path fills).
     struct Case {
-        void (GameManager::*offer)();
+        void (*offer)(GameManager&);
         const char* completed;
     };
     const Case cases[] = {
-        {&GameManager::WatchUnlockMapRV, "RewardedVideo:Gameplay_Screen:UnlockMap_VideoCompleted"},
-        {&GameManager::WatchTiltRV, "RewardedVideo:Pause_Panel:UnlockTiltControl_VideoCompleted"},
-        {&GameManager::WatchSteeringRV, "RewardedVideo:Pause_Panel:UnlockSteeringWheel_VideoCompleted"},
+        {[](GameManager& g) { g.WatchUnlockMapRV(); },
+         "RewardedVideo:Gameplay_Screen:UnlockMap_VideoCompleted"},
+        {[](GameManager& g) { g.WatchTiltRV(); },
+         "RewardedVideo:Pause_Panel:UnlockTiltControl_VideoCompleted"},
+        {[](GameManager& g) { g.WatchSteeringRV(); },
+         "RewardedVideo:Pause_Panel:UnlockSteeringWheel_VideoCompleted"},
     };
     for (const Case& c : cases) {
-        (gm->*c.offer)();
+        c.offer(*gm);
         Watch();
         EXPECT_TRUE(Sent(c.completed)) << c.completed;
     }

@@ -11,16 +11,7 @@ namespace {
 
 using platform::GameObject;
 
-class DoorsHandlingTest : public StopFixture {
-protected:
-    void SetUp() override {
-        StopFixture::SetUp();
-        platform::ActivationHold hold;
-        BuildWorld(0, 2);
-        stop = AddStop(0, 0.0f, 1, 0, true);
-    }
-    Stop stop;
-};
+class DoorsHandlingTest : public OneStopFixture {};
 
 TEST_F(DoorsHandlingTest, TheCloseButtonLeavesEngineXPAndCameraAlone) {
     PlaceBus(-20);

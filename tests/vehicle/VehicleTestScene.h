@@ -196,11 +196,7 @@ protected:
     void Run(float seconds) { platform::Engine::RunSeconds(seconds, kFrame); }
     // Steps frames until done() or seconds pass; false on timeout.
     bool RunUntil(const std::function<bool()>& done, float seconds) {
-        for (float t = 0.0f; t < seconds; t += kFrame) {
-            platform::Engine::Tick(kFrame);
-            if (done()) return true;
-        }
-        return false;
+        return StepUntil(done, seconds, kFrame) >= 0.0f;
     }
 
     platform::GameObject* bus = nullptr;

@@ -530,14 +530,15 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
             return t == transparentPass;
         };
         if (auto* line = dynamic_cast<LineRenderer*>(rend)) {
+            const Material* m = mats.empty() ? nullptr : mats[0].get();
+            if (!wants(m)) return;
             line->BakeMesh(lineScratch_, eye);
             if (lineScratch_.vertexCount() == 0) return;
             UploadInto(lineMesh_, lineScratch_);
-            lit_.Set("uModel", Matrix4x4::identity());
+            const float lift = m ? m->GetFloat(kLineLift) : 0.0f;
+            lit_.Set("uModel", Matrix4x4::Translate({0, lift, 0}));
             lit_.SetMat3("uNormalMat", Matrix4x4::identity());
             lit_.Set("uShadowed", sun.shadows && rend->receiveShadows ? 1 : 0);
-            const Material* m = mats.empty() ? nullptr : mats[0].get();
-            if (!wants(m)) return;
             BindMaterial(m, true);
             DrawMesh(lineMesh_);
             ++stats_.lines;

@@ -2,7 +2,8 @@
 // Draws the scene with OpenGL 3.3: every camera in depth order, each drawing the renderers its culling mask
 // takes in. Lighting is one sun (the brightest directional light, with an optional shadow map), a sky and
 // ground ambient, and up to eight point and spot lamps; material emission adds on top. Line renderers are
-// drawn as two-sided strips. A camera with a target texture draws into that texture (the minimap); the others
+// drawn as two-sided strips, lifted by their material's float kLineLift (metres, negative lowers it), so a
+// line whose points sit at a fixed height can still lie on the road. A camera with a target texture draws into that texture (the minimap); the others
 // draw into the renderer's frame, which Present() copies to the window and ReadPixels() returns.
 //
 // Needs a current context (GlContext) for its whole life. GL textures keep row 0 at the bottom, so an image
@@ -28,6 +29,9 @@ class Light;
 
 class GlRenderer {
 public:
+    // Material float: metres a line renderer's strip is drawn above (below, when negative) its points.
+    static constexpr const char* kLineLift = "_LineLift";
+
     struct Stats {
         int cameras = 0;
         int drawCalls = 0;
@@ -43,8 +47,8 @@ public:
     bool Init(std::string* error);
 
     // Ambient light from above and from below, blended by how much a surface faces up.
-    Color ambientSky{0.42f, 0.47f, 0.55f};
-    Color ambientGround{0.22f, 0.2f, 0.18f};
+    Color ambientSky{0.56f, 0.60f, 0.68f};
+    Color ambientGround{0.36f, 0.34f, 0.31f};
     // Clear colour of cameras that clear to the sky.
     Color skyColor{0.53f, 0.71f, 0.9f};
     bool shadows = true;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Core.h"
+#include "platform/core/World.h"
 
 using namespace platform;
 
@@ -140,6 +141,31 @@ TEST_F(Routines, ARoutineMayDestroyOrDeactivateItsOwnObject) {
     s->StartCoroutine(s->Run());
     Engine::RunFrames(3, 0.02f);
     EXPECT_EQ(Engine::RoutineCount(), 0);
+}
+
+TEST_F(Routines, AWorldThatGoesEndsTheRoutinesStillWaiting) {
+    // The end of the process is the last chance to free frames still parked in a wait.
+    struct Guard {
+        int* ended;
+        ~Guard() { ++*ended; }
+    };
+    struct Parked {
+        static Routine Inner(int* ended) {
+            Guard g{ended};
+            co_await WaitSeconds(100.0f);
+        }
+        static Routine Outer(int* ended) {
+            Guard g{ended};
+            co_await Inner(ended);
+        }
+    };
+    int ended = 0;
+    {
+        World world;
+        world.StartRoutine(t, Parked::Outer(&ended));
+        EXPECT_EQ(ended, 0);
+    }
+    EXPECT_EQ(ended, 2);
 }
 
 }  // namespace

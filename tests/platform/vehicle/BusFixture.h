@@ -36,12 +36,7 @@ protected:
 
     // Steps frames until done() or seconds pass; returns the simulated seconds taken (or -1 on timeout).
     float RunUntil(const std::function<bool()>& done, float seconds) {
-        const double start = platform::Time::timeAsDouble();
-        while (platform::Time::timeAsDouble() - start < seconds) {
-            platform::Engine::Tick(kFrame);
-            if (done()) return static_cast<float>(platform::Time::timeAsDouble() - start);
-        }
-        return -1.0f;
+        return StepUntil(done, seconds, kFrame);
     }
 
     float Kmh() const { return bus->speed() * 3.6f; }

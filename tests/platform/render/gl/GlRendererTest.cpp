@@ -1,6 +1,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <set>
 
@@ -63,7 +64,7 @@ protected:
 
         GameObject* route = GameObject::Create("Route");
         route->transform().setLocalRotation(Quaternion::Euler(90, 0, 0));
-        auto* line = route->AddComponent<LineRenderer>();
+        line = route->AddComponent<LineRenderer>();
         line->alignment = LineRenderer::Alignment::TransformZ;
         line->textureMode = LineRenderer::TextureMode::Tile;
         line->SetPositions({{-6, 0.05f, -8}, {-1, 0.05f, -6}, {1, 0.05f, 1}, {6, 0.05f, 8}});
@@ -115,6 +116,7 @@ protected:
     Light* lamp = nullptr;
     Camera* camera = nullptr;
     Camera* minimap = nullptr;
+    LineRenderer* line = nullptr;
 };
 
 GlContext* GlRendererTest::context = nullptr;
@@ -172,6 +174,30 @@ TEST_F(GlRendererTest, SwitchingALampOffDarkensTheGroundUnderIt) {
     minimap->gameObject()->SetActive(false);
     renderer->RenderFrame(kW, kH);
     EXPECT_EQ(renderer->lastStats().cameras, 1);
+}
+
+TEST_F(GlRendererTest, ALinesMaterialLiftsItsStripAsDrawn) {
+    // Where the ribbon crosses the ground in front of the camera.
+    const Vector3 onRoute{0.0f, 0.05f, -2.5f};
+    renderer->RenderFrame(kW, kH);
+    const Color flat = FramePixel(renderer->ReadPixels(), onRoute);
+
+    // The same line with its points 3 m up draws somewhere else...
+    std::vector<Vector3> raised = line->GetPositions();
+    for (Vector3& p : raised) p.y += 3.0f;
+    line->SetPositions(raised);
+    renderer->RenderFrame(kW, kH);
+    const Color floating = FramePixel(renderer->ReadPixels(), onRoute);
+    // ...until its material lowers it back onto the road.
+    line->sharedMaterial()->SetFloat(GlRenderer::kLineLift, -3.0f);
+    renderer->RenderFrame(kW, kH);
+    const Color lowered = FramePixel(renderer->ReadPixels(), onRoute);
+
+    const auto differ = [](Color a, Color b) {
+        return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
+    };
+    EXPECT_GT(differ(flat, floating), 0.1f) << "the raised line is not on the road there";
+    EXPECT_LT(differ(flat, lowered), 0.03f) << "lifted by -3 m it lies where it lay";
 }
 
 }  // namespace

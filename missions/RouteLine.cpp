@@ -1,0 +1,45 @@
+#include "missions/RouteLine.h"
+
+#include "data/DataStorage.h"
+#include "level/GameManager.h"
+#include "platform/core/Core.h"
+#include "platform/navigation/NavMeshPath.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Material.h"
+#include "vehicle/VehicleManager.h"
+
+using namespace platform;
+
+namespace game {
+
+GameManager* RouteLine::RunningGameManager() {
+    if (GameManager* manager = GameManager::instance.get()) return manager;
+    return FindObjectOfType<GameManager>();
+}
+
+void RouteLine::FindBus(const Ref<VehicleManager>& vehicles, Ref<GameObject>& player) {
+    if (vehicles && DataStorage::current_vehicle >= 0 &&
+        DataStorage::current_vehicle < static_cast<int>(vehicles->vehicles.size()))
+        player = vehicles->vehicles[DataStorage::current_vehicle];
+}
+
+Ref<LineRenderer> RouteLine::CopyRibbon(const LineRenderer& lineTemplate, float widthMultiplier,
+                                        float tileAmount) {
+    GameObject* ribbon = Instantiate(lineTemplate.gameObject());
+    LineRenderer* line = ribbon->GetComponent<LineRenderer>();
+    ribbon->transform().setLocalRotation(Quaternion::Euler(90.0f, 0.0f, 0.0f));
+    if (line) {
+        line->widthMultiplier = widthMultiplier;
+        if (auto material = line->material()) material->setMainTextureScale(Vector2{tileAmount, 1.0f});
+    }
+    return line;
+}
+
+void RouteLine::Lay(LineRenderer& ribbon, const NavMeshPath& path, float height) {
+    const auto& corners = path.corners();
+    ribbon.setPositionCount(static_cast<int>(corners.size()));
+    for (int i = 0; i < static_cast<int>(corners.size()); ++i)
+        ribbon.SetPosition(i, Vector3{corners[i].x, height, corners[i].z});
+}
+
+}  // namespace game

@@ -1,0 +1,171 @@
+#include "scenes/CityLook.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Core.h"
+#include "platform/render/Texture.h"
+
+using namespace platform;
+
+namespace game {
+
+namespace {
+
+constexpr Color kKerbStone{0.80f, 0.79f, 0.76f, 1.0f};
+constexpr Color kLanePaint{0.93f, 0.93f, 0.90f, 1.0f};
+constexpr Color kHousing{0.12f, 0.13f, 0.14f, 1.0f};
+constexpr Color kBackboardRim{0.95f, 0.80f, 0.15f, 1.0f};
+// Where a box's plain wall shows in the facade texture (a corner of a window cell).
+constexpr Vector2 kPlainWall{0.02f, 0.02f};
+
+Color Shade(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
+float Smooth(float edge0, float edge1, float x) {
+    const float t = Mathf::Clamp01((x - edge0) / (edge1 - edge0));
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// One window bay of one storey: plain wall round a framed window with a sill.
+std::shared_ptr<Texture> WindowCell() {
+    auto t = Texture::Procedural("Facade", 64, 64, [](float u, float v) {
+        const Color wall{0.93f, 0.93f, 0.93f, 1.0f};
+        const float x0 = 0.2f, x1 = 0.8f, y0 = 0.3f, y1 = 0.82f, frame = 0.035f;
+        if (u > x0 && u < x1 && v > y0 && v < y1) {
+            if (u < x0 + frame || u > x1 - frame || v < y0 + frame || v > y1 - frame)
+                return Color{0.62f, 0.62f, 0.62f, 1.0f};
+            // Glass, lighter toward the top where it catches the sky.
+            const float k = Smooth(y0, y1, v);
+            return Color{0.30f + 0.2f * k, 0.38f + 0.2f * k, 0.48f + 0.2f * k, 1.0f};
+        }
+        if (u > x0 - 0.03f && u < x1 + 0.03f && v > y0 - 0.05f && v <= y0) return Color::white();
+        return wall;
+    });
+    t->wrapMode = Texture::WrapMode::Repeat;
+    return t;
+}
+
+// Shared by every city built until a fresh launch.
+struct Shared {
+    CityLook::MaterialPtr facade;
+    std::shared_ptr<Texture> hidesHalo;
+    std::shared_ptr<Mesh> lamp;
+};
+
+Shared& Cache() {
+    static Shared s;
+    static const bool registered = (ProcessState::OnReset("CityLook", [] { s = Shared{}; }), true);
+    (void)registered;
+    return s;
+}
+
+}  // namespace
+
+CityLook::MaterialPtr CityLook::Facade() {
+    MaterialPtr& shared = Cache().facade;
+    if (!shared) {
+        shared = std::make_shared<Material>("Facade", Color::white());
+        shared->setMainTexture(WindowCell());
+    }
+    return shared;
+}
+
+std::shared_ptr<Mesh> CityLook::Building(Vector3 size, Color colour) {
+    LowPolyMesh m;
+    // Whole bays across and whole storeys up, so no window is cut at a corner or under the roof.
+    const float bays = std::max(1.0f, std::round(std::max(size.x, size.z) / kBay));
+    const float storeys = std::max(1.0f, std::round(size.y / kStorey));
+    m.TileBoxes({bays / std::max(size.x, size.z), storeys / size.y});
+    m.Box({}, size, colour);
+    m.AtUv(kPlainWall);
+    // A darker plinth at the foot and a cap over the roof's edge.
+    m.Box({0, -size.y * 0.5f + 0.3f, 0}, {size.x + 0.06f, 0.6f, size.z + 0.06f}, Shade(colour, 0.72f));
+    m.Box({0, size.y * 0.5f + 0.15f, 0}, {size.x + 0.3f, 0.5f, size.z + 0.3f}, Shade(colour, 0.8f));
+    return m.Finish("Building");
+}
+
+std::vector<CityLook::MaterialPtr> CityLook::SignalLamps() {
+    // The dark lamps hide the halo: its texture point (the right half) is transparent.
+    std::shared_ptr<Texture>& hidesHalo = Cache().hidesHalo;
+    if (!hidesHalo) {
+        hidesHalo = Texture::Procedural("LampDark", 2, 1, [](float u, float) {
+            return u < 0.5f ? Color::white() : Color{1, 1, 1, 0};
+        });
+        hidesHalo->filterMode = Texture::FilterMode::Point;
+        hidesHalo->wrapMode = Texture::WrapMode::Clamp;
+    }
+    const auto lit = [](Color c) {
+        auto m = std::make_shared<Material>("SignalLit", Shade(c, 0.35f));
+        m->shading = Material::Shading::Transparent;
+        m->setEmissionColor(c);
+        return m;
+    };
+    const auto dark = [&](Color c) {
+        auto m = std::make_shared<Material>("SignalDark", c);
+        m->shading = Material::Shading::Transparent;
+        m->setMainTexture(hidesHalo);
+        return m;
+    };
+    return {lit({0.15f, 1.0f, 0.40f, 1}),   dark({0.05f, 0.14f, 0.07f, 1}), lit({1.0f, 0.12f, 0.06f, 1}),
+            dark({0.17f, 0.04f, 0.03f, 1}), lit({1.0f, 0.55f, 0.04f, 1}),   dark({0.18f, 0.11f, 0.03f, 1})};
+}
+
+std::shared_ptr<Mesh> CityLook::SignalLamp() {
+    std::shared_ptr<Mesh>& lamp = Cache().lamp;
+    if (!lamp) {
+        LowPolyMesh m;
+        // The halo first, so the bulb is drawn over it.
+        m.AtUv({0.75f, 0.5f});
+        m.Disc({0, 0, -0.02f}, {0, 0, -1}, 0.5f, {1, 1, 1, 0.65f}, {1, 1, 1, 0}, 20);
+        m.AtUv({0.25f, 0.5f});
+        m.Shape(*Mesh::Sphere(0.16f, 12, 8), {}, Color::white());
+        lamp = m.Finish("SignalLamp");
+    }
+    return lamp;
+}
+
+std::shared_ptr<Mesh> CityLook::SignalHousing(const std::vector<float>& lampHeights) {
+    LowPolyMesh m;
+    if (lampHeights.empty()) return m.Finish("SignalHousing");
+    const auto [lo, hi] = std::minmax_element(lampHeights.begin(), lampHeights.end());
+    const float mid = (*lo + *hi) * 0.5f, span = *hi - *lo;
+    m.Box({0, mid, 0.13f}, {0.44f, span + 0.5f, 0.26f}, kHousing);
+    m.Box({0, mid, 0.275f}, {0.62f, span + 0.72f, 0.03f}, Shade(kHousing, 0.8f));
+    m.Box({0, mid, 0.295f}, {0.68f, span + 0.78f, 0.01f}, kBackboardRim);
+    for (float h : lampHeights) m.Box({0, h + 0.2f, -0.11f}, {0.38f, 0.03f, 0.22f}, kHousing);
+    return m.Finish("SignalHousing");
+}
+
+void CityLook::KerbRun(LowPolyMesh& into, bool alongX, float at, float a, float b, float roadSide,
+                       float topY) {
+    if (b - a < 0.05f) return;
+    constexpr float kWidth = 0.3f, kProud = 0.015f, kRise = 0.012f;
+    const float cross = at + roadSide * (kProud - kWidth) * 0.5f, h = topY + kRise;
+    const float along = (a + b) * 0.5f, length = b - a;
+    if (alongX)
+        into.Box({along, h * 0.5f, cross}, {length, h, kWidth + kProud}, kKerbStone);
+    else
+        into.Box({cross, h * 0.5f, along}, {kWidth + kProud, h, length}, kKerbStone);
+}
+
+void CityLook::Kerbs(LowPolyMesh& into, float x0, float z0, float x1, float z1, float topY) {
+    KerbRun(into, true, z0, x0, x1, -1.0f, topY);
+    KerbRun(into, true, z1, x0, x1, 1.0f, topY);
+    KerbRun(into, false, x0, z0, z1, -1.0f, topY);
+    KerbRun(into, false, x1, z0, z1, 1.0f, topY);
+}
+
+void CityLook::LaneDashes(LowPolyMesh& into, bool alongX, float at, float a, float b) {
+    constexpr float kDash = 3.0f, kGap = 6.0f, kWidth = 0.15f;
+    for (float p = a; p + kDash <= b; p += kDash + kGap) {
+        const float c = p + kDash * 0.5f;
+        if (alongX)
+            into.Box({c, 0.0055f, at}, {kDash, 0.009f, kWidth}, kLanePaint);
+        else
+            into.Box({at, 0.0055f, c}, {kWidth, 0.009f, kDash}, kLanePaint);
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,366 @@
+#include "scenes/DriveAssist.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "level/GameManager.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/vehicle/VehicleController.h"
+#include "scenes/CityPlan.h"
+#include "scenes/StreetPlan.h"
+#include "traffic/TrafficStop.h"
+#include "vehicle/IndicatorHandling.h"
+
+using namespace platform;
+
+namespace game {
+
+namespace {
+
+constexpr float kDegrees = 57.2957795f;
+// The right turn: it begins this far before the junction, from the inner lane, taken this long before.
+constexpr float kRightTurnEarly = 4.0f;
+constexpr float kLaneChangeBefore = 34.0f, kLaneChangeLength = 20.0f;
+// Metres before a turn at which the indicator goes on.
+constexpr float kSignalBefore = 35.0f;
+// Gaps kept to a vehicle and to a person on the way, front bumper to their centre.
+constexpr float kTrafficGap = 5.5f, kPedestrianGap = 3.5f;
+// Widths of the way (from its line) within which a vehicle or a person is in the way.
+constexpr float kTrafficReach = 2.9f, kPedestrianReach = 3.0f;
+// Metres the front bumper keeps short of a red stop line.
+constexpr float kLineGap = 2.0f;
+// Steering buttons are held while the wheels are further than this from the wanted angle.
+constexpr float kSteerDeadband = 1.0f;
+
+Vector3 Flat(Vector3 v) {
+    return {v.x, 0.0f, v.z};
+}
+
+}  // namespace
+
+void DriveAssist::Add(Vector3 p, float limit, Vector3 along) {
+    p = Flat(p);
+    // A point that would lead back against the way's direction here is dropped (a turn or a bay close to
+    // where the bus stands).
+    if (!points_.empty() && along.sqrMagnitude() > 0.0f && Vector3::Dot(p - points_.back(), along) < 0.5f)
+        return;
+    if (!points_.empty() && Vector3::Distance(points_.back(), p) < 0.05f) {
+        limits_.back() = std::min(limits_.back(), limit);
+        return;
+    }
+    along_.push_back(points_.empty() ? 0.0f : along_.back() + Vector3::Distance(points_.back(), p));
+    points_.push_back(p);
+    limits_.push_back(limit);
+}
+
+bool DriveAssist::Begin(const std::string& stopName, std::string& why) {
+    *this = DriveAssist();
+    const StreetPlan* plan = CityPlan::Current();
+    if (!plan) {
+        why = "no city in the scene";
+        return false;
+    }
+    bus_ = GameObject::FindWithTag("Player");
+    vehicle_ = bus_ ? bus_->GetComponent<VehicleController>() : nullptr;
+    if (!vehicle_) {
+        why = "no bus in the scene";
+        return false;
+    }
+    indicators_ = bus_->GetComponentInChildren<IndicatorHandling>(true);
+    GameObject* stop = GameObject::Find(stopName);
+    Transform* bay = stop ? stop->transform().Find("Bay") : nullptr;
+    if (!bay) {
+        why = "no active stop by that name with its bay";
+        return false;
+    }
+    bay_ = bay->gameObject();
+
+    // The bus's size and its axles.
+    if (auto* box = bus_->GetComponent<BoxCollider>()) {
+        halfLength_ = box->size().z * 0.5f;
+        halfWidth_ = box->size().x * 0.5f;
+    }
+    float front = 0.0f, rear = 0.0f;
+    int fronts = 0, rears = 0;
+    for (const VehicleController::Wheel& w : vehicle_->wheels) {
+        if (w.steered) {
+            front += w.position.z;
+            ++fronts;
+        } else {
+            rear += w.position.z;
+            ++rears;
+        }
+    }
+    if (fronts > 0 && rears > 0) {
+        rearAxle_ = rear / static_cast<float>(rears);
+        wheelbase_ = front / static_cast<float>(fronts) - rearAxle_;
+    }
+
+    // The way over the streets.
+    const Transform& t = bus_->transform();
+    const Vector3 from = t.position();
+    const int heading = StreetPlan::Snap(t.eulerAngles().y);
+    const Vector3 target = bay->position();
+    const int targetHeading = StreetPlan::Snap(bay->eulerAngles().y);
+    std::vector<StreetPlan::Pass> passes;
+    if (!plan->Route(from, heading, target, targetHeading, passes)) {
+        why = "no way over the streets from the bus to the bay";
+        return false;
+    }
+    const float kerb = plan->kerbLane(), inner = plan->innerLane(), half = plan->halfWidth();
+    const CityMap& city = plan->city();
+    const auto lanePoint = [&](Vector3 p, int h, float offset, float ahead) {
+        const Vector3 f = StreetPlan::Direction(h), r = StreetPlan::Right(h);
+        // The street line the point lies on, from the other coordinate.
+        const bool alongZ = h == 0 || h == 180;
+        const float line = std::round((alongZ ? p.x : p.z) / city.pitch()) * city.pitch();
+        Vector3 on = p + f * ahead;
+        if (alongZ)
+            on.x = line;
+        else
+            on.z = line;
+        return on + r * offset;
+    };
+    Add(from, kCruise);
+    Add(lanePoint(from, heading, kerb, 8.0f), kCruise, StreetPlan::Direction(heading));
+    for (const StreetPlan::Pass& pass : passes) {
+        const Vector3 c = city.Junction(pass.i, pass.j), f = StreetPlan::Direction(pass.in);
+        std::vector<Vector3> arc;
+        if (pass.out == pass.in) {
+            plan->Through(pass.i, pass.j, pass.in, pass.out, kerb, kerb, 0.0f, arc);
+            for (const Vector3& p : arc) Add(p, kCruise, f);
+            continue;
+        }
+        Turn turn;
+        turn.left = pass.out == StreetPlan::LeftOf(pass.in);
+        if (turn.left) {
+            Add(lanePoint(c, pass.in, kerb, -(half + 15.0f)), kCruise, f);
+            plan->Through(pass.i, pass.j, pass.in, pass.out, kerb, kerb, 0.0f, arc);
+            turn.entry = along_.back() + Vector3::Distance(points_.back(), Flat(arc.front()));
+            for (const Vector3& p : arc) Add(p, kLeftTurn);
+        } else {
+            const float begin = half + kRightTurnEarly;
+            Add(lanePoint(c, pass.in, kerb, -(begin + kLaneChangeBefore)), kCruise, f);
+            Add(lanePoint(c, pass.in, inner, -(begin + kLaneChangeBefore - kLaneChangeLength)),
+                kRightTurn + 2.0f, f);
+            plan->Through(pass.i, pass.j, pass.in, pass.out, inner, inner, kRightTurnEarly, arc);
+            turn.entry = along_.back() + Vector3::Distance(points_.back(), Flat(arc.front()));
+            for (const Vector3& p : arc) Add(p, kRightTurn);
+            const Vector3 exit = Flat(arc.back()), d = StreetPlan::Direction(pass.out);
+            Add(exit + d * 8.0f, kRightTurn + 2.0f);
+            Add(lanePoint(exit, pass.out, kerb, 8.0f + kLaneChangeLength), kCruise);
+        }
+        turn.exit = along_.back();
+        turns_.push_back(turn);
+    }
+    // Into the bay, and on past it so that the steering has somewhere to look.
+    const Vector3 bayLine = lanePoint(target, targetHeading, kerb, 0.0f);
+    const Vector3 last = StreetPlan::Direction(targetHeading);
+    Add(lanePoint(target, targetHeading, kerb, -25.0f), kCruise, last);
+    // The doors are offered as the front sensor enters the bay's front end, 3.5 m short of its centre.
+    Add(lanePoint(target, targetHeading, kerb, -12.0f), kBayApproach, last);
+    Add(bayLine, kBayApproach, last);
+    bayAt_ = along_.back();
+    Add(lanePoint(target, targetHeading, kerb, 40.0f), kBayApproach, last);
+
+    // What may stand in the way: every walking or driving agent, and the stop lines.
+    for (NavMeshAgent* a : FindObjectsOfType<NavMeshAgent>(true)) {
+        agents_.emplace_back(a);
+        isTraffic_.push_back(a->GetComponentInChildren<TrafficStop>(true) != nullptr);
+    }
+    for (GameObject* g : GameObject::AllObjects())
+        if (g->name().rfind("StopLine", 0) == 0 && !g->isTemplate()) stopLines_.emplace_back(g);
+    return true;
+}
+
+Vector3 DriveAssist::PointAt(float s) const {
+    if (points_.empty()) return {};
+    if (s <= 0.0f) return points_.front();
+    for (std::size_t k = 1; k < points_.size(); ++k)
+        if (along_[k] >= s) {
+            const float l = along_[k] - along_[k - 1];
+            return l > 1e-4f ? points_[k - 1] + (points_[k] - points_[k - 1]) * ((s - along_[k - 1]) / l)
+                             : points_[k];
+        }
+    return points_.back();
+}
+
+float DriveAssist::Project(Vector3 p, int& segment) const {
+    p = Flat(p);
+    float best = 1e30f, at = 0.0f;
+    int bestSegment = segment;
+    const int last = static_cast<int>(points_.size()) - 1;
+    for (int k = std::max(0, segment - 1); k < std::min(last, segment + 40); ++k) {
+        const Vector3 a = points_[static_cast<std::size_t>(k)], b = points_[static_cast<std::size_t>(k + 1)];
+        const Vector3 ab = b - a;
+        const float l2 = ab.sqrMagnitude();
+        const float u = l2 > 1e-6f ? std::clamp(Vector3::Dot(p - a, ab) / l2, 0.0f, 1.0f) : 0.0f;
+        const float d = Vector3::Distance(p, a + ab * u);
+        if (d < best - 1e-4f) {
+            best = d;
+            bestSegment = k;
+            at = along_[static_cast<std::size_t>(k)] + std::sqrt(l2) * u;
+        }
+    }
+    segment = bestSegment;
+    return at;
+}
+
+bool DriveAssist::Near(Vector3 p, float from, float to, float& at, float& off) const {
+    p = Flat(p);
+    off = 1e30f;
+    for (std::size_t k = 0; k + 1 < points_.size(); ++k) {
+        if (along_[k + 1] < from || along_[k] > to) continue;
+        const Vector3 a = points_[k], ab = points_[k + 1] - a;
+        const float l2 = ab.sqrMagnitude();
+        const float u = l2 > 1e-6f ? std::clamp(Vector3::Dot(p - a, ab) / l2, 0.0f, 1.0f) : 0.0f;
+        const float d = Vector3::Distance(p, a + ab * u);
+        const float s = along_[k] + std::sqrt(l2) * u;
+        if (d < off && s >= from && s <= to) {
+            off = d;
+            at = s;
+        }
+    }
+    return off < 1e29f;
+}
+
+float DriveAssist::WantedSpeed(float s, float speed) {
+    holdReason_.clear();
+    float wanted = kCruise;
+    // The limit of the stretch the bus is on: a stretch between two limited points (a turn, the bay)
+    // keeps the limit all along.
+    if (segment_ + 1 < static_cast<int>(limits_.size()))
+        wanted = std::max(limits_[static_cast<std::size_t>(segment_)],
+                          limits_[static_cast<std::size_t>(segment_ + 1)]);
+    // Speed limits ahead, reached with easy braking.
+    for (std::size_t k = 0; k < points_.size(); ++k) {
+        const float ahead = along_[k] - s;
+        if (ahead < -1.0f) continue;
+        const float reach = std::sqrt(limits_[k] * limits_[k] + 2.0f * kEasyBraking * std::max(0.0f, ahead));
+        wanted = std::min(wanted, reach);
+        if (ahead > 120.0f) break;
+    }
+    const auto stopAt = [&](float where, const std::string& why) {
+        const float v = std::sqrt(2.0f * kEasyBraking * std::max(0.0f, where - s));
+        if (v < wanted) {
+            wanted = v;
+            holdReason_ = why;
+        }
+    };
+    stopAt(bayAt_, "");
+    const float front = s + halfLength_;
+    const float horizon = front + speed * speed / (2.0f * kEasyBraking) + 15.0f;
+    // Red lights that can still be stopped for: their stop line lies across the way, facing along it.
+    GameObject* holding = nullptr;
+    for (const auto& line : stopLines_) {
+        if (!line || !line->activeInHierarchy() || !line->CompareTag("Red")) continue;
+        float at = 0.0f, off = 0.0f;
+        if (!Near(line->transform().position(), front, horizon, at, off) || off > 4.0f) continue;
+        const Vector3 tangent = (PointAt(at + 1.0f) - PointAt(at - 1.0f)).normalized();
+        if (Vector3::Dot(Flat(line->transform().forward()), tangent) < 0.8f) continue;
+        // A light that turns red as the bus is upon it is passed; one already waited for is kept to.
+        const float room = at - front - kLineGap;
+        if (line.get() != redLine_.get() && speed * speed > 2.0f * 3.0f * std::max(room, 0.01f)) continue;
+        holding = line.get();
+        stopAt(at - halfLength_ - kLineGap, "a red light");
+    }
+    redLine_ = holding;
+    // Vehicles and pedestrians on the way ahead.
+    for (std::size_t k = 0; k < agents_.size(); ++k) {
+        NavMeshAgent* a = agents_[k].get();
+        if (!a || !a->gameObject()->activeInHierarchy() || a->gameObject()->CompareTag("Passenger")) continue;
+        float at = 0.0f, off = 0.0f;
+        const bool traffic = isTraffic_[k];
+        if (!Near(a->transform().position(), front - 1.0f, horizon, at, off)) continue;
+        if (off > (traffic ? kTrafficReach : kPedestrianReach)) continue;
+        stopAt(at - halfLength_ - (traffic ? kTrafficGap : kPedestrianGap),
+               (traffic ? "traffic: " : "a pedestrian: ") + a->gameObject()->name());
+    }
+    return wanted;
+}
+
+DriveAssist::Controls DriveAssist::Step() {
+    Controls c;
+    if (!bus_ || !vehicle_ || points_.size() < 2) return c;
+    const Transform& t = bus_->transform();
+    const float speed = vehicle_->speed();
+    s_ = Project(t.position(), segment_);
+
+    // Speed: the pedals against the wanted speed; never the brake near standstill (it would reverse).
+    const float wanted = WantedSpeed(s_, speed);
+    if (speed < wanted - 0.4f)
+        c.accelerator = true;
+    else if (speed > wanted + 0.3f && speed > 0.15f)
+        c.brake = true;
+
+    // Steering: pure pursuit of a point ahead of the rear axle.
+    const Vector3 rear = t.TransformPoint({0.0f, 0.0f, rearAxle_});
+    const float sRear = Project(rear, rearSegment_);
+    const float lookahead = std::clamp(5.0f + 0.6f * std::fabs(speed), 6.0f, 12.0f);
+    const Vector3 to = PointAt(sRear + lookahead) - Flat(rear);
+    const Vector3 fwd = Flat(t.forward()).normalized(), right = Flat(t.right()).normalized();
+    const float alpha = std::atan2(Vector3::Dot(to, right), Vector3::Dot(to, fwd));
+    const float wantAngle = std::atan2(2.0f * wheelbase_ * std::sin(alpha), lookahead) * kDegrees;
+    const float angle = vehicle_->steerAngle();
+    if (wantAngle > angle + kSteerDeadband)
+        c.right = true;
+    else if (wantAngle < angle - kSteerDeadband)
+        c.left = true;
+
+    // Indicators: on before each turn, off again if the turn went unjudged.
+    const float front = s_ + halfLength_;
+    for (Turn& turn : turns_) {
+        const bool on =
+            indicators_ && (turn.left ? indicators_->left_indicator : indicators_->right_indicator);
+        if (!turn.signalled && front > turn.entry - kSignalBefore && s_ < turn.entry) {
+            turn.signalled = true;
+            if (!on) (turn.left ? c.tapLeftIndicator : c.tapRightIndicator) = true;
+        } else if (turn.signalled && !turn.cancelled && s_ > turn.exit + 15.0f) {
+            turn.cancelled = true;
+            if (on) (turn.left ? c.tapLeftIndicator : c.tapRightIndicator) = true;
+        }
+    }
+    return c;
+}
+
+bool DriveAssist::Arrived() const {
+    return !bay_;
+}
+
+bool DriveAssist::CannotGoOn(std::string& why) const {
+    GameManager* gm = GameManager::instance.get();
+    if (gm && gm->dialogues) {
+        Transform& panels = gm->dialogues->transform();
+        for (int i = 0; i < panels.childCount(); ++i)
+            if (panels.GetChild(i)->gameObject()->activeSelf()) {
+                why = "the panel " + panels.GetChild(i)->gameObject()->name() + " is open";
+                return true;
+            }
+    }
+    if (gm && !gm->hasEngineStarted) {
+        why = "the engine is off (tap Engine first)";
+        return true;
+    }
+    if (!bus_ || !vehicle_) {
+        why = "the bus is gone";
+        return true;
+    }
+    return false;
+}
+
+std::string DriveAssist::Describe() const {
+    std::ostringstream out;
+    out.precision(1);
+    out << std::fixed;
+    if (bus_) {
+        const Vector3 p = bus_->transform().position();
+        out << "bus at (" << p.x << ", " << p.z << "), ";
+    }
+    out << s_ << " of " << bayAt_ << " m to the bay";
+    if (vehicle_) out << ", " << vehicle_->speed() << " m/s";
+    if (!holdReason_.empty()) out << ", waiting for " << holdReason_;
+    return out.str();
+}
+
+}  // namespace game

@@ -1,0 +1,108 @@
+#pragma once
+// A careful driver for scripted runs. It decides, frame by frame, which of the driving screen's controls a
+// player would hold to bring the bus to the bay of a stop: the accelerator, the brake, the left and right
+// steering buttons, and a tap on an indicator before each turn. It reads only what a driver sees: where
+// the bus is, how fast it goes, the steering angle, the lights and what stands on the road ahead. The
+// caller presses the controls (the script runner, through the event system, as a finger would).
+//
+// The way follows the street grid in the kerb-side lane (the lane of the stop bays), moving to the inner
+// lane for a right turn, which a bus cannot take from the kerb. It signals about 35 m before each turn,
+// stops at red stop lines it can still stop for, waits for traffic and pedestrians on its way, keeps
+// below turning speeds, and slows to a halt in the bay (below the 4 m/s the bay asks for). Steering is
+// pure pursuit from the rear axle, the steering buttons held while the wheels lag the wanted angle.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Core.h"
+#include "platform/navigation/NavMeshAgent.h"
+
+namespace platform {
+class VehicleController;
+}
+
+namespace game {
+
+class IndicatorHandling;
+class StreetPlan;
+
+class DriveAssist {
+public:
+    // Metres per second on straights, through a left turn and through a right turn; into the bay.
+    static constexpr float kCruise = 9.0f;
+    static constexpr float kLeftTurn = 4.5f;
+    static constexpr float kRightTurn = 3.5f;
+    static constexpr float kBayApproach = 2.5f;
+    // Planned braking, m/s^2 (the brakes give far more; this is the careful pace).
+    static constexpr float kEasyBraking = 1.2f;
+
+    struct Controls {
+        bool accelerator = false;
+        bool brake = false;
+        bool left = false;
+        bool right = false;
+        // A tap on the indicator button this frame.
+        bool tapLeftIndicator = false;
+        bool tapRightIndicator = false;
+    };
+
+    // Plans the way from the bus (tag "Player") to the bay of the active stop object named stopName
+    // ("Stop1"); false, with why, when there is no bus, no such active stop with a bay, no city plan, or
+    // no way there over the streets.
+    bool Begin(const std::string& stopName, std::string& why);
+    // The controls to hold this frame.
+    Controls Step();
+    // The bus has parked: the bay is gone (it goes when the doors are offered).
+    bool Arrived() const;
+    // Driving cannot go on: a gameplay panel is open (the level ended, or an offer or the pause), the
+    // engine is off, or the bus is gone; why says which.
+    bool CannotGoOn(std::string& why) const;
+    // Where the bus is on the way, for messages: "at (x, z), 40 of 230 m, 3.1 m/s, waiting for ...".
+    std::string Describe() const;
+
+    // The way planned, and its speed limits per point (m/s), for tests.
+    const std::vector<platform::Vector3>& way() const { return points_; }
+
+private:
+    struct Turn {
+        float entry = 0.0f;  // metres along the way where the turn begins
+        float exit = 0.0f;   // ... and ends
+        bool left = false;
+        bool signalled = false;
+        bool cancelled = false;
+    };
+    // Appends a point of the way with its speed limit; with along given, only if it lies ahead that way.
+    void Add(platform::Vector3 p, float limit, platform::Vector3 along = {});
+    // Nearest point of the way to p (searching on from the last one found), metres along it.
+    float Project(platform::Vector3 p, int& segment) const;
+    platform::Vector3 PointAt(float s) const;
+    // The wanted speed at centre position s, and what holds it down.
+    float WantedSpeed(float s, float speed);
+    // The nearest point of the way within [from, to] metres to p: its distance along and off the way.
+    bool Near(platform::Vector3 p, float from, float to, float& along, float& off) const;
+
+    platform::Ref<platform::GameObject> bus_;
+    platform::Ref<platform::VehicleController> vehicle_;
+    platform::Ref<IndicatorHandling> indicators_;
+    platform::Ref<platform::GameObject> bay_;
+    std::vector<platform::Vector3> points_;
+    std::vector<float> limits_;
+    std::vector<float> along_;
+    std::vector<Turn> turns_;
+    std::vector<platform::Ref<platform::NavMeshAgent>> agents_;
+    std::vector<bool> isTraffic_;
+    std::vector<platform::Ref<platform::GameObject>> stopLines_;
+    // The red stop line being waited for.
+    platform::Ref<platform::GameObject> redLine_;
+    float bayAt_ = 0.0f;
+    float halfLength_ = 6.0f;
+    float halfWidth_ = 1.25f;
+    float rearAxle_ = -3.0f;
+    float wheelbase_ = 6.0f;
+    int segment_ = 0;
+    int rearSegment_ = 0;
+    float s_ = 0.0f;
+    std::string holdReason_;
+};
+
+}  // namespace game

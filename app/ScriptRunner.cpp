@@ -219,7 +219,11 @@ void ScriptRunner::DriveTo(const Script::Action& a, const std::string& file) {
                  aid.Describe());
         const DriveAssist::Controls c = aid.Step();
         const bool hold[] = {c.accelerator, c.brake, c.left, c.right};
-        for (int k = 0; k < 4; ++k) Hold(controls[k], hold[k], a, file);
+        // Fingers come off before others go down: letting go of one pedal clears the demand of both.
+        for (int k = 0; k < 4; ++k)
+            if (!hold[k]) Hold(controls[k], false, a, file);
+        for (int k = 0; k < 4; ++k)
+            if (hold[k]) Hold(controls[k], true, a, file);
         for (const auto& [tap, name] : {std::pair{c.tapLeftIndicator, "LeftIndicator"},
                                         std::pair{c.tapRightIndicator, "RightIndicator"}})
             if (tap) {

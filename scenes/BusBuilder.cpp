@@ -13,7 +13,6 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
@@ -527,7 +526,7 @@ GameObject* BusBuilder::Build(const VehicleFigures::Vehicle& v, int number, cons
     // The camera's point at a stop: by the door, looking back from ahead on the kerb side, so the door, the
     // people walking to it and the shelter are in view.
     GameObject* stopCam = Child("BusStopCamTransform", t, {halfW + 0.9f, 2.6f, halfL - 0.5f});
-    stopCam->transform().setLocalRotation(Quaternion::LookRotation({-0.42f, 0, -0.91f}));
+    stopCam->transform().setLocalRotation(Quaternion::LookRotation({-0.34f, 0, -0.94f}));
 
     // Camera views, in view order: chase, high, cabin. The game keeps the follow distance between about
     // 9.5 and 11.5 m while driving, so the chase point sits a fixed way ahead of the rear and high up: the

@@ -26,8 +26,9 @@ constexpr float kLaneChangeBefore = 34.0f, kLaneChangeLength = 20.0f;
 constexpr float kSignalBefore = 35.0f;
 // Gaps kept to a vehicle and to a person on the way, front bumper to their centre.
 constexpr float kTrafficGap = 5.5f, kPedestrianGap = 3.5f;
-// Widths of the way (from its line) within which a vehicle or a person is in the way.
-constexpr float kTrafficReach = 2.9f, kPedestrianReach = 3.0f;
+// How far beside the bus's side a vehicle's or a person's centre is still in the way (half a car and some
+// room; a person keeping to the pavement beside the kerb lane is not).
+constexpr float kTrafficBeside = 1.65f, kPedestrianBeside = 1.7f;
 // Metres the front bumper keeps short of a red stop line.
 constexpr float kLineGap = 2.0f;
 // Steering buttons are held while the wheels are further than this from the wanted angle.
@@ -273,7 +274,7 @@ float DriveAssist::WantedSpeed(float s, float speed) {
         float at = 0.0f, off = 0.0f;
         const bool traffic = isTraffic_[k];
         if (!Near(a->transform().position(), front - 1.0f, horizon, at, off)) continue;
-        if (off > (traffic ? kTrafficReach : kPedestrianReach)) continue;
+        if (off > halfWidth_ + (traffic ? kTrafficBeside : kPedestrianBeside)) continue;
         stopAt(at - halfLength_ - (traffic ? kTrafficGap : kPedestrianGap),
                (traffic ? "traffic: " : "a pedestrian: ") + a->gameObject()->name());
     }

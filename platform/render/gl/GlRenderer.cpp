@@ -52,7 +52,7 @@ in vec4 vColor;
 in vec4 vSunPos;
 out vec4 oColor;
 uniform sampler2D uMainTex;
-uniform sampler2D uShadowMap;
+uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform int uLit;
@@ -67,15 +67,17 @@ uniform vec4 uLampPosRange[8];
 uniform vec4 uLampColor[8];
 uniform vec4 uLampDirCos[8];
 
+// Four filtered comparisons (each a 2 x 2 test in hardware) give a soft edge over about three texels.
 float SunVisibility() {
     vec3 p = vSunPos.xyz / vSunPos.w * 0.5 + 0.5;
     if (p.z > 1.0 || p.x < 0.0 || p.y < 0.0 || p.x > 1.0 || p.y > 1.0) return 1.0;
     vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-    float lit = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            lit += p.z - 0.002 <= texture(uShadowMap, p.xy + vec2(x, y) * texel).r ? 1.0 : 0.0;
-    return lit / 9.0;
+    float z = p.z - 0.002;
+    float lit = texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * texel, z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.75) * texel, z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * texel, z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * texel, z));
+    return lit * 0.25;
 }
 
 void main() {
@@ -145,6 +147,7 @@ GlRenderer::~GlRenderer() {
         if (t.depth) glDeleteRenderbuffers(1, &t.depth);
     }
     if (white_) glDeleteTextures(1, &white_);
+    if (noShadow_) glDeleteTextures(1, &noShadow_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (frameFbo_) glDeleteFramebuffers(1, &frameFbo_);
@@ -161,6 +164,15 @@ bool GlRenderer::Init(std::string* error) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // The shadow sampler's stand-in while there are no shadows: a depth texture that lights everything.
+    const float farthest = 1.0f;
+    glGenTextures(1, &noShadow_);
+    glBindTexture(GL_TEXTURE_2D, noShadow_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &farthest);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     return true;
 }
 
@@ -361,8 +373,11 @@ void GlRenderer::RenderShadowMap(const SunSetup& sun) {
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0,
                      GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        // Compared in the sampler: one filtered fetch tests four texels.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -487,7 +502,7 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
     lit_.Set("uMainTex", 0);
     lit_.Set("uShadowMap", 1);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, sun.shadows ? shadowTex_ : white_);
+    glBindTexture(GL_TEXTURE_2D, sun.shadows ? shadowTex_ : noShadow_);
 
     // The lamps nearest the camera.
     std::vector<const Light*> lamps;

@@ -114,6 +114,7 @@ private:
     GpuMesh lineMesh_;
     Mesh lineScratch_;
     unsigned white_ = 0;
+    unsigned noShadow_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSizeBuilt_ = 0;
     unsigned frameFbo_ = 0, frameColor_ = 0, frameDepth_ = 0;

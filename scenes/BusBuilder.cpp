@@ -240,7 +240,7 @@ GameObject* BusBuilder::Walker(const std::string& name, Transform* parent, Vecto
 GameObject* BusBuilder::Build(const VehicleFigures::Vehicle& v, int number, const Options& o,
                               Transform* parent, Vector3 position, Quaternion rotation) {
     ActivationHold hold;
-    const VehicleSpec& s = v.spec;
+    const VehicleDesign& s = v.spec;
     GameObject* bus = VehicleBuilder::Build(s, position, rotation, parent);
     bus->setName("Bus " + std::to_string(number));
     bus->setTag("Player");

@@ -49,8 +49,8 @@ std::vector<float> TestScene::CityBusGears() {
     return {25.0f, 50.0f, 75.0f, 100.0f};
 }
 
-VehicleSpec TestScene::CityBus() {
-    VehicleSpec s;
+VehicleDesign TestScene::CityBus() {
+    VehicleDesign s;
     s.name = "CityBus";
     return s;
 }
@@ -106,7 +106,7 @@ GameObject* TestScene::BuildTown(const Layout& l, City* out) {
     return root;
 }
 
-GameObject* TestScene::BuildBus(const VehicleSpec& spec, Vector3 position, Quaternion rotation) {
+GameObject* TestScene::BuildBus(const VehicleDesign& spec, Vector3 position, Quaternion rotation) {
     ActivationHold hold;
     GameObject* bus = VehicleBuilder::Build(spec, position, rotation);
     bus->setTag("Player");
@@ -134,7 +134,7 @@ TestScene::City TestScene::Build() {
     return Build(Layout{}, CityBus());
 }
 
-TestScene::City TestScene::Build(const Layout& l, const VehicleSpec& spec) {
+TestScene::City TestScene::Build(const Layout& l, const VehicleDesign& spec) {
     ActivationHold hold;
     City city;
     BuildTown(l, &city);

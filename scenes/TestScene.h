@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/Core.h"
-#include "platform/vehicle/VehicleSpec.h"
+#include "platform/vehicle/VehicleDesign.h"
 
 namespace platform {
 class EngineSound;
@@ -42,15 +42,15 @@ public:
 
     // The town with the bus at StartPosition.
     static City Build();
-    static City Build(const Layout& layout, const platform::VehicleSpec& bus);
+    static City Build(const Layout& layout, const platform::VehicleDesign& bus);
     // The town alone, under one root object.
     static platform::GameObject* BuildTown(const Layout& layout, City* out = nullptr);
     // A bus with its sound holder, gear settings and engine clips.
-    static platform::GameObject* BuildBus(const platform::VehicleSpec& spec, platform::Vector3 position,
+    static platform::GameObject* BuildBus(const platform::VehicleDesign& spec, platform::Vector3 position,
                                           platform::Quaternion rotation = {});
 
     // The reference city bus: 12 m, 12 t, 70 km/h.
-    static platform::VehicleSpec CityBus();
+    static platform::VehicleDesign CityBus();
     // Gear targets of the reference bus, units of 6 x m/s (shifts near 15, 30, 45 and 60 km/h).
     static std::vector<float> CityBusGears();
 

@@ -26,7 +26,7 @@ VehicleTable VehicleTable::FromJson(const JsonField& root) {
         v.AllowOnly({"name", "kind", "passengers", "price", "showroom", "colour", "body", "wheels", "limits",
                      "handling", "gears"});
         VehicleFigures::Vehicle out;
-        platform::VehicleSpec& s = out.spec;
+        platform::VehicleDesign& s = out.spec;
         s.name = v["name"].String();
         out.kind = v["kind"].String();
         out.passengers = v["passengers"].Int(1, 120);

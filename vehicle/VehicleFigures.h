@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/vehicle/VehicleSpec.h"
+#include "platform/vehicle/VehicleDesign.h"
 
 namespace game {
 
@@ -26,7 +26,7 @@ struct VehicleFigures {
         float brake = 0.45f;
         float power = 0.4f;
         // Size, mass, wheels, limits (top speed km/h, brake force N, drive force kN) and handling.
-        platform::VehicleSpec spec;
+        platform::VehicleDesign spec;
         // Target speed of each forward gear, units of 6 x m/s.
         std::vector<float> targetSpeedForGear;
         float gearShiftingForwardDelay = 0.35f;

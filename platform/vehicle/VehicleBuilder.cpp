@@ -8,7 +8,7 @@
 
 namespace platform {
 
-GameObject* VehicleBuilder::Build(const VehicleSpec& spec, Vector3 position, Quaternion rotation,
+GameObject* VehicleBuilder::Build(const VehicleDesign& spec, Vector3 position, Quaternion rotation,
                                   Transform* parent) {
     ActivationHold hold;
     GameObject* root = GameObject::Create(spec.name, parent);

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "platform/core/Core.h"
-#include "platform/vehicle/VehicleSpec.h"
+#include "platform/vehicle/VehicleDesign.h"
 
 namespace platform {
 
 class VehicleBuilder {
 public:
-    static GameObject* Build(const VehicleSpec& spec, Vector3 position = {}, Quaternion rotation = {},
+    static GameObject* Build(const VehicleDesign& spec, Vector3 position = {}, Quaternion rotation = {},
                              Transform* parent = nullptr);
 };
 

@@ -27,7 +27,7 @@ TEST_F(WheelRaycasterTest, AVehicleStandsLevelAnywhereOnAHugeSlab) {
 
     for (Vector3 at : {Vector3{1.3f, 0, 0.9f}, Vector3{300.0f, 0, 210.0f}, Vector3{300.0f, 0, -200.0f},
                        Vector3{-900.0f, 0, 600.0f}}) {
-        GameObject* v = VehicleBuilder::Build(VehicleSpec{}, at);
+        GameObject* v = VehicleBuilder::Build(VehicleDesign{}, at);
         auto* vc = v->GetComponent<VehicleController>();
         Engine::RunSeconds(1.0f, 0.02f);
         for (int i = 0; i < vc->wheelCount(); ++i)

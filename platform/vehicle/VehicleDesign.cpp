@@ -1,4 +1,4 @@
-#include "platform/vehicle/VehicleSpec.h"
+#include "platform/vehicle/VehicleDesign.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 
 namespace platform {
 
-void VehicleSpec::ApplyTo(VehicleController& c) const {
+void VehicleDesign::ApplyTo(VehicleController& c) const {
     c.maxSpeedForward = maxSpeedForward;
     c.maxSpeedReverse = maxSpeedReverse;
     c.maxBrakeForce = maxBrakeForce;

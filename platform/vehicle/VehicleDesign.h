@@ -10,7 +10,7 @@ namespace platform {
 
 class VehicleController;
 
-struct VehicleSpec {
+struct VehicleDesign {
     std::string name = "Vehicle";
     // Body box.
     float length = 12.0f;

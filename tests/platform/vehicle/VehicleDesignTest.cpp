@@ -15,11 +15,11 @@ using namespace platform;
 namespace game {
 namespace {
 
-class VehicleSpecTest : public GameTest {};
+class VehicleDesignTest : public GameTest {};
 
 // Other buses come from their own figures; each must stand level and drive to its own limit.
-TEST_F(VehicleSpecTest, EachSpecMakesAVehicleThatStandsAndDrives) {
-    VehicleSpec midi;
+TEST_F(VehicleDesignTest, EachSpecMakesAVehicleThatStandsAndDrives) {
+    VehicleDesign midi;
     midi.name = "Midi";
     midi.length = 9.0f;
     midi.mass = 8000.0f;
@@ -27,7 +27,7 @@ TEST_F(VehicleSpecTest, EachSpecMakesAVehicleThatStandsAndDrives) {
     midi.frontOverhang = 2.0f;
     midi.maxSpeedForward = 60.0f;
     midi.maxDriveForce = 11.0f;
-    VehicleSpec articulated;
+    VehicleDesign articulated;
     articulated.name = "Articulated";
     articulated.length = 18.0f;
     articulated.mass = 17000.0f;
@@ -36,7 +36,7 @@ TEST_F(VehicleSpecTest, EachSpecMakesAVehicleThatStandsAndDrives) {
     articulated.centerOfMassForward = -1.5f;
     articulated.maxDriveForce = 20.0f;
 
-    for (const VehicleSpec& spec : {midi, articulated}) {
+    for (const VehicleDesign& spec : {midi, articulated}) {
         ProcessState::ResetAll();
         TestScene::BuildTown(TestScene::Layout{});
         GameObject* v = VehicleBuilder::Build(spec, {4.0f, 0.0f, -600.0f});
@@ -56,7 +56,7 @@ TEST_F(VehicleSpecTest, EachSpecMakesAVehicleThatStandsAndDrives) {
     }
 }
 
-TEST_F(VehicleSpecTest, ACopiedBusDrivesOnItsOwn) {
+TEST_F(VehicleDesignTest, ACopiedBusDrivesOnItsOwn) {
     TestScene::City city = TestScene::Build();
     GameObject* copy = Instantiate(city.bus, Vector3{-4.0f, 0.0f, 60.0f}, Quaternion::Euler(0, 180, 0));
     auto* vc = copy->GetComponent<VehicleController>();

@@ -67,7 +67,7 @@ CityLook::MaterialPtr CityLook::Facade() {
     MaterialPtr& shared = Cache().facade;
     if (!shared) {
         shared = std::make_shared<Material>("Facade", Color::white());
-        shared->setMainTexture(WindowCell());
+        if (!getenv("NOFACADE")) shared->setMainTexture(WindowCell());
     }
     return shared;
 }

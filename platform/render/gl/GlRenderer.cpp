@@ -119,6 +119,28 @@ const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
+// The six planes (a, b, c, d with a x + b y + c z + d >= 0 inside) of what a view-projection shows.
+struct Frustum {
+    float planes[6][4];
+
+    explicit Frustum(const Matrix4x4& m) {
+        for (int k = 0; k < 3; ++k)
+            for (int sign : {1, -1}) {
+                float* p = planes[2 * k + (sign > 0 ? 0 : 1)];
+                for (int c = 0; c < 4; ++c) p[c] = m(3, c) + static_cast<float>(sign) * m(k, c);
+            }
+    }
+    // False only when the box lies wholly outside one plane.
+    bool MayShow(const Bounds& b) const {
+        for (const auto& p : planes) {
+            const float reach = std::fabs(p[0]) * b.extents.x + std::fabs(p[1]) * b.extents.y +
+                                std::fabs(p[2]) * b.extents.z;
+            if (p[0] * b.center.x + p[1] * b.center.y + p[2] * b.center.z + p[3] < -reach) return false;
+        }
+        return true;
+    }
+};
+
 // World matrix to the one that carries normals: the inverse transpose.
 Matrix4x4 NormalMatrix(const Matrix4x4& m) {
     return m.inverse().transpose();
@@ -276,7 +298,8 @@ GlRenderer::GpuTexture& GlRenderer::TextureEntry(const std::shared_ptr<Texture>&
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
         const bool point = tex->filterMode == Texture::FilterMode::Point;
         if (!point) glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+        // One mip level per lookup: the blend between two costs a software rasteriser twice the fetches.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
         const GLint wrap = tex->wrapMode == Texture::WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -397,9 +420,10 @@ void GlRenderer::RenderShadowMap(const SunSetup& sun) {
     glPolygonOffset(2.0f, 4.0f);
     depth_.Use();
     depth_.Set("uViewProj", sun.viewProj);
+    const Frustum reach(sun.viewProj);
     for (const RenderScene::Item& item : RenderScene::Renderers()) {
         auto* mr = dynamic_cast<MeshRenderer*>(item.renderer);
-        if (!mr || !mr->castShadows) continue;
+        if (!mr || !mr->castShadows || !reach.MayShow(mr->bounds())) continue;
         auto mesh = mr->mesh();
         if (!mesh) continue;
         const Material* m = mr->sharedMaterial().get();
@@ -561,6 +585,10 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
         }
         auto* mr = dynamic_cast<MeshRenderer*>(rend);
         if (!mr) return;
+        // Nothing of this renderer in this pass: skip the upload and the matrices.
+        bool any = mats.empty() && !transparentPass;
+        for (const auto& m : mats) any = any || wants(m.get());
+        if (!any) return;
         auto mesh = mr->mesh();
         if (!mesh) return;
         const GpuMesh& g = Upload(mesh);
@@ -580,14 +608,31 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
             DrawMesh(g);
         }
     };
+    // Only what may show in this view, the opaque surfaces nearest first, so the depth test spares the
+    // shading of what they hide.
+    const Frustum frustum(viewProj);
+    std::vector<Pending> opaque;
+    opaque.reserve(items.size());
     for (const RenderScene::Item& item : items) {
+        Bounds box = item.renderer->bounds();
         bool anyTransparent = false;
-        for (const auto& m : item.renderer->sharedMaterials())
+        for (const auto& m : item.renderer->sharedMaterials()) {
             if (m && m->shading == Material::Shading::Transparent) anyTransparent = true;
-        draw(item, false);
-        if (anyTransparent)
-            transparent.push_back({&item, (item.renderer->bounds().center - eye).sqrMagnitude()});
+            // A lifted line is drawn away from its points.
+            if (const float lift = m ? m->GetFloat(kLineLift) : 0.0f; lift != 0.0f) {
+                Bounds drawn = box;
+                drawn.center.y += lift;
+                box.Encapsulate(drawn);
+            }
+        }
+        if (!frustum.MayShow(box)) continue;
+        const float distance = (box.center - eye).sqrMagnitude();
+        opaque.push_back({&item, distance});
+        if (anyTransparent) transparent.push_back({&item, distance});
     }
+    std::stable_sort(opaque.begin(), opaque.end(),
+                     [](const Pending& a, const Pending& b) { return a.distance < b.distance; });
+    for (const Pending& p : opaque) draw(*p.item, false);
     // Blended surfaces last, farthest first.
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const Pending& a, const Pending& b) { return a.distance > b.distance; });

@@ -200,4 +200,25 @@ TEST_F(GlRendererTest, ALinesMaterialLiftsItsStripAsDrawn) {
     EXPECT_LT(differ(flat, lowered), 0.03f) << "lifted by -3 m it lies where it lay";
 }
 
+TEST_F(GlRendererTest, WhatTheCameraCannotSeeIsNotDrawn) {
+    renderer->shadows = false;  // count the cameras' drawings only
+    renderer->RenderFrame(kW, kH);
+    const int before = renderer->lastStats().drawCalls;
+    Box("Behind", {0, 1, -40}, {2, 2, 2}, Color(1, 1, 1));
+    Box("FarLeft", {-200, 1, 0}, {2, 2, 2}, Color(1, 1, 1));
+    renderer->RenderFrame(kW, kH);
+    EXPECT_EQ(renderer->lastStats().drawCalls, before) << "behind the camera and far outside the view";
+    Box("InFront", {0, 1, -6}, {1, 1, 1}, Color(1, 1, 1));
+    renderer->RenderFrame(kW, kH);
+    // Seen by the main camera and by the map camera above.
+    EXPECT_EQ(renderer->lastStats().drawCalls, before + 2);
+    // A line lowered onto the road from high above is still drawn where it lands.
+    std::vector<Vector3> raised = line->GetPositions();
+    for (Vector3& p : raised) p.y += 60.0f;
+    line->SetPositions(raised);
+    line->sharedMaterial()->SetFloat(GlRenderer::kLineLift, -60.0f);
+    renderer->RenderFrame(kW, kH);
+    EXPECT_EQ(renderer->lastStats().lines, 2);
+}
+
 }  // namespace

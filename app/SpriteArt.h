@@ -1,8 +1,8 @@
 #pragma once
 // The look of the HUD's sprites, drawn as vector shapes with Dear ImGui: the game names its sprites
-// ("panel", "button", "pedal", "engine_button", "steering_wheel", "lamp", ...) and this draws each one, tinted by the
-// widget's colour, so the HUD needs no picture files and stays sharp at any window size. Unknown names
-// draw as a rounded plate.
+// ("panel", "button", "pedal", "engine_button", "steering_wheel", "lamp", ...) and this draws each one,
+// tinted by the widget's colour, so the HUD needs no picture files and stays sharp at any window size.
+// Unknown names draw as a rounded plate.
 
 #include <string>
 

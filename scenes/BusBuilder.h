@@ -42,7 +42,7 @@ public:
                                        const Options& options, platform::Transform* parent,
                                        platform::Vector3 position = {}, platform::Quaternion rotation = {});
     // A walker the navigation mesh carries: tag and layer "Passenger", kinematic body, capsule, agent and
-    // walking controller.
+    // walking controller, drawn as a person in clothes of that colour whose legs swing as it walks.
     static platform::GameObject* Walker(const std::string& name, platform::Transform* parent,
                                         platform::Vector3 localPosition, platform::Color colour, float speed);
 };

@@ -67,7 +67,7 @@ CityLook::MaterialPtr CityLook::Facade() {
     MaterialPtr& shared = Cache().facade;
     if (!shared) {
         shared = std::make_shared<Material>("Facade", Color::white());
-        if (!getenv("NOFACADE")) shared->setMainTexture(WindowCell());
+        shared->setMainTexture(WindowCell());
     }
     return shared;
 }

@@ -133,8 +133,8 @@ struct Frustum {
     // False only when the box lies wholly outside one plane.
     bool MayShow(const Bounds& b) const {
         for (const auto& p : planes) {
-            const float reach = std::fabs(p[0]) * b.extents.x + std::fabs(p[1]) * b.extents.y +
-                                std::fabs(p[2]) * b.extents.z;
+            const float reach =
+                std::fabs(p[0]) * b.extents.x + std::fabs(p[1]) * b.extents.y + std::fabs(p[2]) * b.extents.z;
             if (p[0] * b.center.x + p[1] * b.center.y + p[2] * b.center.z + p[3] < -reach) return false;
         }
         return true;

@@ -1,10 +1,12 @@
 #pragma once
 // Draws the scene with OpenGL 3.3: every camera in depth order, each drawing the renderers its culling mask
-// takes in. Lighting is one sun (the brightest directional light, with an optional shadow map), a sky and
-// ground ambient, and up to eight point and spot lamps; material emission adds on top. Line renderers are
-// drawn as two-sided strips, lifted by their material's float kLineLift (metres, negative lowers it), so a
-// line whose points sit at a fixed height can still lie on the road. A camera with a target texture draws into that texture (the minimap); the others
-// draw into the renderer's frame, which Present() copies to the window and ReadPixels() returns.
+// takes in that may show in its view (opaque ones nearest first, blended ones farthest first). Lighting is
+// one sun (the brightest directional light, with an optional shadow map), a sky and ground ambient, and up to
+// eight point and spot lamps; material emission adds on top. Line renderers are drawn as two-sided strips,
+// lifted by their material's float kLineLift (metres, negative lowers it), so a line whose points sit at a
+// fixed height can still lie on the road. A camera with a target texture draws into that texture (the
+// minimap); the others draw into the renderer's frame, which Present() copies to the window and ReadPixels()
+// returns.
 //
 // Needs a current context (GlContext) for its whole life. GL textures keep row 0 at the bottom, so an image
 // widget showing TextureHandle() flips v.

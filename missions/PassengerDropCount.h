@@ -14,8 +14,12 @@ public:
     static constexpr int kLevels = 10;
     static constexpr int kStops = 10;
 
+    using Table = std::array<std::array<int, kStops>, kLevels>;
+    // The riders leaving at each stop of each career level; the content checks read it too.
+    static const Table kDropCount;
+
     // [level][stop]; every cell 0 at construction, filled when the scene starts.
-    std::array<std::array<int, kStops>, kLevels> drop_count{};
+    Table drop_count{};
 
     // Fills the table.
     void Start() override;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "missions/PassengerDropCount.h"
 #include "scenes/CityMap.h"
 #include "scenes/JsonField.h"
 
@@ -12,20 +13,6 @@ using platform::Vector3;
 
 namespace {
 
-// clang-format off
-constexpr int kLeaving[LevelTable::kCareerLevels][LevelTable::kMaxStops] = {
-    {0, 2, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 3, 0, 0, 0, 0, 0, 0, 0},
-    {0, 1, 4, 0, 0, 0, 0, 0, 0, 0},
-    {0, 4, 0, 3, 0, 0, 0, 0, 0, 0},
-    {0, 1, 2, 5, 4, 0, 0, 0, 0, 0},
-    {0, 1, 3, 4, 3, 6, 0, 0, 0, 0},
-    {0, 0, 3, 6, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 2, 5, 5, 0, 0, 0, 0},
-    {0, 0, 0, 0, 5, 5, 0, 3, 0, 0},
-    {0, 0, 0, 0, 0, 0, 4, 5, 6, 2},
-};
-// clang-format on
 
 std::string Point(Vector3 p) {
     std::ostringstream s;
@@ -104,7 +91,7 @@ LevelTable::CareerLevel ReadCareer(const JsonField& f, const CityMap& city, int 
 
 int LevelTable::RidersLeaving(int level, int stop) {
     if (level < 0 || level >= kCareerLevels || stop < 0 || stop >= kMaxStops) return 0;
-    return kLeaving[level][stop];
+    return PassengerDropCount::kDropCount[static_cast<std::size_t>(level)][static_cast<std::size_t>(stop)];
 }
 
 int LevelTable::RidersLeavingInLevel(int level) {

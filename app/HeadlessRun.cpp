@@ -8,8 +8,8 @@
 #include "app/ScriptRunner.h"
 #include "data/DataStorage.h"
 #include "platform/core/Core.h"
-#include "scenes/ContentError.h"
-#include "scenes/GameContent.h"
+#include "loaders/ContentError.h"
+#include "loaders/GameContent.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/PlaceholderScenes.h"
 

@@ -7,7 +7,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
 #include "platform/ui/UI.h"
-#include "scenes/DriveAssist.h"
+#include "autopilot/DriveAssist.h"
 
 namespace game {
 

@@ -16,7 +16,7 @@
 #include "platform/core/Core.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/settings/KeyValueStore.h"
-#include "scenes/GameContent.h"
+#include "loaders/GameContent.h"
 #include "scenes/GameplayScene.h"
 #include "traffic/TrafficStop.h"
 #include "vehicle/VehicleControl.h"

@@ -33,7 +33,7 @@
 #include "platform/vehicle/FollowCamera.h"
 #include "scenes/BusBuilder.h"
 #include "scenes/CityBuilder.h"
-#include "scenes/GameContent.h"
+#include "loaders/GameContent.h"
 #include "scenes/HudBuilder.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/RouteRibbon.h"

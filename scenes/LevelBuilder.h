@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/core/Core.h"
-#include "scenes/LevelTable.h"
+#include "loaders/LevelTable.h"
 
 namespace game {
 

@@ -10,7 +10,7 @@
 #include "platform/render/Mesh.h"
 #include "scenes/CityBuilder.h"
 #include "scenes/SceneKit.h"
-#include "scenes/StreetPlan.h"
+#include "city/StreetPlan.h"
 
 using namespace platform;
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/core/Core.h"
-#include "scenes/CityMap.h"
+#include "city/CityMap.h"
 
 namespace game {
 

@@ -9,7 +9,7 @@
 #include "platform/render/Mesh.h"
 #include "scenes/CityBuilder.h"
 #include "scenes/SceneKit.h"
-#include "scenes/StreetPlan.h"
+#include "city/StreetPlan.h"
 #include "traffic/CollisionDetection.h"
 #include "traffic/TrafficStop.h"
 

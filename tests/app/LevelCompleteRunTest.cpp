@@ -11,7 +11,7 @@
 #include "TestSupport.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessRun.h"
-#include "scenes/JsonField.h"
+#include "loaders/JsonField.h"
 
 namespace game {
 namespace {

@@ -15,7 +15,7 @@
 #include "app/HeadlessRun.h"
 #include "data/DataStorage.h"
 #include "platform/core/Core.h"
-#include "scenes/JsonField.h"
+#include "loaders/JsonField.h"
 
 namespace game {
 namespace {

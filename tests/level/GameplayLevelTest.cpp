@@ -12,7 +12,7 @@
 #include "level/TimeSystem.h"
 #include "platform/core/Core.h"
 #include "platform/ui/UI.h"
-#include "scenes/GameContent.h"
+#include "loaders/GameContent.h"
 #include "scenes/GameplayScene.h"
 #include "vehicle/DistanceCalculation.h"
 

@@ -12,7 +12,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/BusBuilder.h"
-#include "scenes/GameContent.h"
+#include "loaders/GameContent.h"
 
 using namespace platform;
 

@@ -32,7 +32,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/UI.h"
 #include "platform/vehicle/VehicleController.h"
-#include "scenes/GameContent.h"
+#include "loaders/GameContent.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/PlaceholderScenes.h"
 #include "vehicle/CameraControl.h"

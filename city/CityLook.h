@@ -9,7 +9,7 @@
 #include "platform/core/Math.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
-#include "scenes/LowPolyMesh.h"
+#include "city/LowPolyMesh.h"
 
 namespace game {
 

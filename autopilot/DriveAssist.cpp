@@ -1,4 +1,4 @@
-#include "scenes/DriveAssist.h"
+#include "autopilot/DriveAssist.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include "level/GameManager.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/vehicle/VehicleController.h"
-#include "scenes/CityPlan.h"
-#include "scenes/StreetPlan.h"
+#include "city/CityPlan.h"
+#include "city/StreetPlan.h"
 #include "traffic/TrafficStop.h"
 #include "vehicle/IndicatorHandling.h"
 

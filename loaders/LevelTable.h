@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "scenes/CityMap.h"
+#include "city/CityMap.h"
 
 namespace game {
 

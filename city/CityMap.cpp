@@ -1,9 +1,9 @@
-#include "scenes/CityMap.h"
+#include "city/CityMap.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "scenes/JsonField.h"
+#include "loaders/JsonField.h"
 
 namespace game {
 

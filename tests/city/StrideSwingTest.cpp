@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/core/Core.h"
-#include "scenes/StrideSwing.h"
+#include "city/StrideSwing.h"
 
 using namespace platform;
 

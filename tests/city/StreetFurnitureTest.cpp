@@ -7,7 +7,7 @@
 #include <set>
 #include <tuple>
 
-#include "scenes/StreetFurniture.h"
+#include "city/StreetFurniture.h"
 
 using namespace platform;
 

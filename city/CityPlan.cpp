@@ -1,4 +1,4 @@
-#include "scenes/CityPlan.h"
+#include "city/CityPlan.h"
 
 #include "platform/core/GameObject.h"
 

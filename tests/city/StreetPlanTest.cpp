@@ -8,8 +8,8 @@
 #include <cmath>
 #include <vector>
 
-#include "scenes/CityMap.h"
-#include "scenes/StreetPlan.h"
+#include "city/CityMap.h"
+#include "city/StreetPlan.h"
 
 namespace game {
 namespace {

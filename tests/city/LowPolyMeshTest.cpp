@@ -8,7 +8,7 @@
 #include <map>
 
 #include "platform/render/Mesh.h"
-#include "scenes/LowPolyMesh.h"
+#include "city/LowPolyMesh.h"
 
 using namespace platform;
 

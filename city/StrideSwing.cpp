@@ -1,4 +1,4 @@
-#include "scenes/StrideSwing.h"
+#include "city/StrideSwing.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
-#include "scenes/LevelTable.h"
+#include "loaders/LevelTable.h"
 
 #include <cmath>
 #include <sstream>
 
 #include "missions/PassengerDropCount.h"
-#include "scenes/CityMap.h"
-#include "scenes/JsonField.h"
+#include "city/CityMap.h"
+#include "loaders/JsonField.h"
 
 namespace game {
 

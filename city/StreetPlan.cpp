@@ -1,4 +1,4 @@
-#include "scenes/StreetPlan.h"
+#include "city/StreetPlan.h"
 
 #include <cmath>
 #include <limits>

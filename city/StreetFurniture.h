@@ -7,7 +7,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/render/Mesh.h"
-#include "scenes/LowPolyMesh.h"
+#include "city/LowPolyMesh.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "scenes/LowPolyMesh.h"
+#include "city/LowPolyMesh.h"
 
 #include <cmath>
 

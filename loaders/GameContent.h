@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "scenes/CityMap.h"
-#include "scenes/LevelTable.h"
-#include "scenes/VehicleTable.h"
+#include "city/CityMap.h"
+#include "loaders/LevelTable.h"
+#include "loaders/VehicleTable.h"
 
 namespace game {
 

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "missions/PassengerDropCount.h"
-#include "scenes/ContentError.h"
-#include "scenes/GameContent.h"
-#include "scenes/JsonField.h"
-#include "scenes/StreetPlan.h"
+#include "loaders/ContentError.h"
+#include "loaders/GameContent.h"
+#include "loaders/JsonField.h"
+#include "city/StreetPlan.h"
 
 namespace game {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "platform/core/Core.h"
 #include "platform/render/Texture.h"
-#include "scenes/CityLook.h"
+#include "city/CityLook.h"
 
 using namespace platform;
 

@@ -1,10 +1,10 @@
-#include "scenes/JsonField.h"
+#include "loaders/JsonField.h"
 
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
-#include "scenes/ContentError.h"
+#include "loaders/ContentError.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "scenes/GameContent.h"
+#include "loaders/GameContent.h"
 
 #ifndef CITYBUS_CONTENT_DIR
 #define CITYBUS_CONTENT_DIR "content"

@@ -1,4 +1,4 @@
-#include "scenes/CityLook.h"
+#include "city/CityLook.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "scenes/StreetFurniture.h"
+#include "city/StreetFurniture.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "scenes/VehicleTable.h"
+#include "loaders/VehicleTable.h"
 
 #include <algorithm>
 
-#include "scenes/JsonField.h"
+#include "loaders/JsonField.h"
 
 namespace game {
 

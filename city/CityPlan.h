@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/core/Component.h"
-#include "scenes/StreetPlan.h"
+#include "city/StreetPlan.h"
 
 namespace game {
 

@@ -8,6 +8,7 @@
 #include "app/ScriptRunner.h"
 #include "data/DataStorage.h"
 #include "platform/core/Core.h"
+#include "platform/os/SystemBrowser.h"
 #include "loaders/ContentError.h"
 #include "loaders/GameContent.h"
 #include "scenes/GameplayScene.h"
@@ -66,6 +67,11 @@ bool HeadlessRun::Prepare(const CommandLine& c, Script& script, std::ostream& er
 
 int HeadlessRun::Run(const CommandLine& c, std::ostream& out, std::ostream& err,
                      std::function<bool()> interrupted) {
+    // A run without a window never starts a browser; the log shows what would have opened.
+    platform::SystemBrowser::SetOpener([](const std::string& address) {
+        platform::Debug::Log("SystemBrowser: headless run, not opening " + address);
+        return true;
+    });
     Script script;
     if (!Prepare(c, script, err)) return 1;
 

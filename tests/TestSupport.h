@@ -10,10 +10,12 @@
 #include <functional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "data/ProcessReset.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/os/SystemBrowser.h"
 #include "platform/settings/KeyValueStore.h"
 
 namespace game {
@@ -34,10 +36,17 @@ protected:
     void SetUp() override {
         platform::KeyValueStore::ResetForTests();
         ResetProcessState();
+        // No test ever starts a browser: addresses are recorded instead.
+        openedAddresses.clear();
+        platform::SystemBrowser::SetOpener([this](const std::string& address) {
+            openedAddresses.push_back(address);
+            return true;
+        });
     }
     void TearDown() override {
         // Closes any file store a test opened before its folder goes.
         platform::KeyValueStore::ResetForTests();
+        platform::SystemBrowser::SetOpener([](const std::string&) { return true; });
         std::error_code ignored;
         if (!tempDir_.empty()) std::filesystem::remove_all(tempDir_, ignored);
     }
@@ -56,6 +65,9 @@ protected:
         }
         return tempDir_;
     }
+
+    // Every address handed to the system browser during this test, in order.
+    std::vector<std::string> openedAddresses;
 
 private:
     std::filesystem::path tempDir_;

@@ -156,16 +156,27 @@ void GameManager::GameResumeHandling(bool value) {
         sound_manager->SoundHandling(value);
         sound_manager->MusicHandling(value);
     }
-    if (time_system) time_system->TimeStopResume(value);
-    PlayerStop(!value);
+    // A level that has ended stays ended: its panels' buttons bring the sound back, never the clock or
+    // the controls.
+    const bool play = value && !level_ended_;
+    if (time_system) time_system->TimeStopResume(play);
+    PlayerStop(!play);
 }
 
 void GameManager::ActivePanel(int panel) {
+    // The first outcome stands and is paid once: a later hit, splash or declined offer changes nothing;
+    // only the career-complete panel may still follow a completion.
+    if (level_ended_ && panel >= 2 && panel <= 4) {
+        if (panel == 4)
+            if (GameObject* career = Panel(4)) career->SetActive(true);
+        return;
+    }
     PlayerStop(false);
     if (time_system) time_system->TimeStopResume(false);
     StartCoroutine(waitForSound(false));
 
     if (panel >= 2 && panel <= 4) {
+        level_ended_ = true;
         if (result) result->CalculateResult();
         const int level = DataStorage::current_level;
         if ((level == 2 || level == 6) && DataStorage::Rating() != 1) {
@@ -192,9 +203,7 @@ void GameManager::ActivePanel(int panel) {
 }
 
 bool GameManager::LevelEnded() const {
-    for (int panel = 2; panel <= 4; ++panel)
-        if (GameObject* p = Panel(panel); p && p->activeSelf()) return true;
-    return false;
+    return level_ended_;
 }
 
 void GameManager::DeactivePanel(int panel) {
@@ -252,9 +261,11 @@ void GameManager::ControlsHandling(const std::string& name) {
         DeactivePanel(1);
         ActivePanel(2);
     } else if (name == "Ok") {
-        DeactivePanel(2);
-        PlayerStop(false);
-        GameResumeHandling(true);
+        // "Ok" acknowledges the notice that says why the level failed (child 3 of the failure panel);
+        // the failure panel stays with its result, "Restart" and "Home". Closing the whole panel and
+        // resuming would let a failed level play on and be paid again.
+        if (GameObject* failed = Panel(2); failed && failed->transform().childCount() > 3)
+            failed->transform().GetChild(3)->gameObject()->SetActive(false);
     } else if (name == "RefillCash") {
         RefillCash();
     }

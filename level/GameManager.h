@@ -129,7 +129,7 @@ public:
     // Opens a panel; for 2 (failed), 3 (complete) and 4 (career complete) pays the level and shows its
     // result, and on success advances career progress.
     void ActivePanel(int panel);
-    // A result panel (2, 3 or 4) is open: the level has ended and been paid.
+    // The level has failed or been completed and paid; it stays ended, whatever the panels do after.
     bool LevelEnded() const;
     // Hides one panel.
     void DeactivePanel(int panel);
@@ -174,6 +174,9 @@ public:
     void WatchDoubleYourReward();
 
 private:
+    // Set by the first failure or completion: the result is paid once and play never resumes.
+    bool level_ended_ = false;
+
     // Steering layout for choice (0 buttons, 1 tilt, 2 steering wheel).
     void ControlSwitching(int choice);
     // The reward of one purpose and the resume after it; false when the purpose grants nothing here.

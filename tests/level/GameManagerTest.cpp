@@ -198,6 +198,48 @@ TEST_F(GameManagerTest, LevelEndPanelsAdvanceProgressOnlyForTheHighestCareerLeve
     }
 }
 
+TEST_F(GameManagerTest, AnEndedLevelIsPaidOnceAndNeverPlaysOn) {
+    struct EndCase {
+        const char* what;
+        std::vector<int> panels;
+        int shown;
+        int levelAfter;
+    };
+    const EndCase cases[] = {
+        {"a second failure", {2, 2}, 2, 4},
+        {"a failure after the completion", {3, 2}, 3, 5},
+        {"a completion after the failure", {2, 3}, 2, 4},
+        {"the career panel after the completion", {3, 4}, 4, 5},
+    };
+    for (const EndCase& c : cases) {
+        SetUp();
+        DataStorage::current_level = 4;
+        DataStorage::Level(4);
+        DataStorage::Cash(1000);
+        Build();
+        gm->ToggleEngine();
+        Step(0.1f);
+        DataStorage::current_level_cash = 300;
+        DataStorage::level_complete = c.panels.front() == 3;
+        gm->ActivePanel(c.panels.front());
+        const int paid = DataStorage::Cash();
+        for (std::size_t k = 1; k < c.panels.size(); ++k) {
+            for (const char* press : {"Ok", "Resume", "Music"}) gm->ControlsHandling(press);
+            Step(1.0f);
+            gm->ActivePanel(c.panels[k]);
+        }
+        Step(1.0f);
+        SCOPED_TRACE(c.what);
+        EXPECT_GT(paid, 1000);
+        EXPECT_EQ(DataStorage::Cash(), paid);
+        EXPECT_EQ(DataStorage::Level(), c.levelAfter);
+        EXPECT_TRUE(PanelShown(c.shown));
+        EXPECT_TRUE(gm->LevelEnded());
+        EXPECT_FALSE(ClockRunning());
+        EXPECT_EQ(vehicle->handbrakeInput, 1.0f);
+    }
+}
+
 // A button press by name, and what must hold after the whole sequence.
 struct DispatchCase {
     const char* what;
@@ -273,12 +315,20 @@ TEST_F(GameManagerTest, DispatcherTable) {
              EXPECT_FALSE(t.PanelShown(1));
              EXPECT_TRUE(t.PanelShown(2));
          }},
-        {"Ok closes the failure panel and resumes",
+        {"Ok closes the failure notice; the failed level stays failed",
          {"Ok"},
-         [](LevelFixture& f) { f.Panel(2)->SetActive(true); },
+         [](LevelFixture& f) {
+             Make("Frame", f.Panel(2));
+             Make("Title", f.Panel(2));
+             Make("Results", f.Panel(2));
+             Make("Notice", f.Panel(2));
+             f.gm->ActivePanel(2);
+         },
          [](GameManagerTest& t) {
-             EXPECT_FALSE(t.PanelShown(2));
-             EXPECT_TRUE(t.ClockRunning());
+             EXPECT_TRUE(t.PanelShown(2));
+             EXPECT_FALSE(t.Child(t.Panel(2), 3)->activeSelf());
+             EXPECT_TRUE(t.Child(t.Panel(2), 2)->activeSelf());
+             EXPECT_FALSE(t.ClockRunning());
          }},
         {"an unknown name only resumes",
          {"Pause", "pause"},

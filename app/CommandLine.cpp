@@ -34,7 +34,8 @@ const char* CommandLine::Usage() {
     return "usage: citybus [--headless] [--scene N | --mode career|free --level N|test --bonus N --vehicle "
            "N]\n"
            "               [--script FILE] [--report FILE] [--speed max|real] [--seconds S]\n"
-           "               [--settings FILE] [--content DIR]\n";
+           "               [--settings FILE] [--content DIR]\n"
+           "               [--ads ready] [--ad-times real|zero] [--ad-video S]\n";
 }
 
 FlagReader::FlagReader(int argc, const char* const* argv, int& i) : flag(argv[i]), argc_(argc), argv_(argv), i_(i) {
@@ -124,6 +125,22 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
         } else if (flag == "--content") {
             c.content = takeValue();
             if (c.content.empty()) throw CommandLineError("--content needs a folder");
+        } else if (flag == "--ads") {
+            const std::string v = takeValue();
+            if (v != "ready") throw CommandLineError("--ads needs ready, got \"" + v + "\"");
+            c.adsReady = true;
+        } else if (flag == "--ad-times") {
+            const std::string v = takeValue();
+            if (v != "real" && v != "zero")
+                throw CommandLineError("--ad-times needs real or zero, got \"" + v + "\"");
+            c.adTimesReal = v == "real";
+        } else if (flag == "--ad-video") {
+            const std::string v = takeValue();
+            char* end = nullptr;
+            const double s = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !std::isfinite(s) || s < 0.0 || s > 600.0)
+                throw CommandLineError("--ad-video needs a clip length from 0 to 600 seconds, got \"" + v + "\"");
+            c.adVideoSeconds = s;
         } else {
             throw CommandLineError("unknown flag " + flag + " (see --help)");
         }

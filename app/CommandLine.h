@@ -12,6 +12,11 @@
 //   --seconds S           stop after S simulated seconds
 //   --settings FILE       the settings store (else $CITYBUS_SETTINGS, else the user's data folder)
 //   --content DIR         the content folder (else this source tree's content/)
+//   --ads ready           the advert SDK starts at launch with the stored consent, as the start-up scene
+//                         starts it once the player has answered (for runs that begin past scene 0)
+//   --ad-times real|zero  the house adverts' delays (start-up, loading, close button, clip): real (the
+//                         window's default) or zero (the headless default: a clip ends at its first frame)
+//   --ad-video S          the rewarded clip's length in seconds, over either choice
 //   --help                print the usage
 // Choosing a mode, level, bonus level or vehicle starts the gameplay scene (scene 6).
 
@@ -60,6 +65,9 @@ struct CommandLine {
     std::optional<double> seconds;
     std::string settings;
     std::string content;
+    bool adsReady = false;
+    std::optional<bool> adTimesReal;
+    std::optional<double> adVideoSeconds;
 
     // The scene the run starts in: 6 when a level, mode or vehicle is chosen, else --scene, else 0.
     int StartScene() const;

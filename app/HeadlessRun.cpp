@@ -3,6 +3,7 @@
 #include <memory>
 #include <ostream>
 
+#include "app/AdvertSetup.h"
 #include "app/RunReport.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
@@ -48,6 +49,7 @@ bool HeadlessRun::Prepare(const CommandLine& c, Script& script, std::ostream& er
         return false;
     }
 
+    AdvertSetup::Apply(c);
     PlaceholderScenes::Register();
     GameplaySceneOptions options;
     options.testLevel = c.testLevel;

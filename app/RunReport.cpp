@@ -10,6 +10,7 @@
 #include "level/TimeSystem.h"
 #include "level/XPHandling.h"
 #include "missions/BusPassenger.h"
+#include "platform/ads/Ads.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/core/Core.h"
 #include "platform/settings/KeyValueStore.h"
@@ -34,7 +35,7 @@ json Store() {
     std::vector<std::string> ints = {
         "SteeringInput", "DrivingInput", "Level", "Rate_Us",     "XP",         "Cash",
         "FreeMode",      "Steering",     "Tilt",  "UserConsent", "NoAdsAllow", "adImageLoadSequence",
-        "weeklyUpdate",  "DailyCounter"};
+        "weeklyUpdate",  "DailyCounter", "AnalyticsFileOff"};
     for (int v = 0; v < 7; ++v) {
         ints.push_back("Bus " + std::to_string(v));
         ints.push_back("UpgradeVersion" + std::to_string(v));
@@ -206,6 +207,12 @@ json RunReport::Collect(double simulatedSeconds, long long frames) {
         events.push_back(ev);
     }
     r["analytics"] = events;
+    if (const platform::LocalAnalyticsSink* sink = platform::Analytics::Local())
+        r["analytics_file"] = {{"path", sink->logPath().string()},
+                               {"lines_written", sink->linesWritten()},
+                               {"write_failures", sink->writeFailures()}};
+    const platform::LocalAdProvider* ads = platform::Ads::Local();
+    r["ads"] = ads ? ads->Report() : json(nullptr);
 
     json lines = json::array();
     for (const platform::Debug::Line& l : platform::Debug::Lines()) {

@@ -12,6 +12,10 @@
 //   route, camera, audio                    route ribbons, camera view, sound sources (WorldReport)
 //   marks                                   by name, the moments the script's mark actions kept (Moment)
 //   analytics, debug                        events sent and debug lines written, in order
+//   analytics_file                          the event file's path, lines written and failed writes
+//   ads                                     the advert provider: initialised, consent, what shows (card or
+//                                           clip, placement, seconds left, closeable), banner, ready states
+//                                           by placement, notices raised, counts and its call log
 //   error                                   present when the run stopped on an error
 
 #include <nlohmann/json.hpp>

@@ -1,5 +1,7 @@
 #include "app/SpriteArt.h"
 
+#include "app/AdArt.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -190,6 +192,8 @@ void SpriteArt::Draw(ImDrawList* dl, const std::string& sprite, ImVec2 min, ImVe
     const float rounding = Rounding(sprite, min, max, scale);
     if (sprite.empty()) {
         dl->AddRectFilled(min, max, colour, rounding);
+    } else if (AdArt::Owns(sprite)) {
+        AdArt::Draw(dl, sprite, min, max, colour, scale);
     } else if (sprite == "button") {
         Plate(dl, min, max, colour, rounding, scale, true);
     } else if (sprite == "pedal") {

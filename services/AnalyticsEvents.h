@@ -22,6 +22,16 @@ public:
     // The three progression events of a level: ("Mode:", current_mode), ("BonusLevel:", bonus_level),
     // ("CareerLevel:", current_level), numbers in decimal.
     static void LevelProgression(Status status);
+
+    // The event file: "analytics.jsonl" in the game's data folder, beside the settings store, unless the
+    // stored setting "AnalyticsFileOff" is 1. A store without a file (tests) writes no event file.
+    static constexpr const char* kFileOffKey = "AnalyticsFileOff";
+    static constexpr const char* kFileName = "analytics.jsonl";
+    static bool FileLogging();
+    // Stores the setting and starts or stops writing at once.
+    static void SetFileLogging(bool on);
+    // Points the event file at the data folder of the store in use, or turns it off, by the setting.
+    static void UseDataFolder();
 };
 
 }  // namespace game

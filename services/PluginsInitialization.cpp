@@ -10,6 +10,9 @@ void PluginsInitialization::Start() {
 }
 
 void PluginsInitialization::RegisterEvents() {
+    // Once per launch: a second start-up scene (or a run that starts the SDK itself) must not log twice.
+    if (listening_) return;
+    listening_ = true;
     AdvertService::InitializationSucceeded().Subscribe(&PluginsInitialization::onAdsInitialization);
 }
 
@@ -22,6 +25,7 @@ void PluginsInitialization::ResetStatics() {
     isPluginInitialized = false;
     isRewarded = false;
     isConsent = false;
+    listening_ = false;
 }
 
 }  // namespace game

@@ -15,8 +15,8 @@ public:
     // The player answered the consent question.
     static inline bool isConsent = false;
 
-    // Subscribes onAdsInitialization to the SDK's initialisation notice (never removed).
-    void RegisterEvents();
+    // Subscribes onAdsInitialization to the SDK's initialisation notice (never removed; once per launch).
+    static void RegisterEvents();
     // Marks the SDK ready and logs it. Static: the notice may come after the start-up scene is gone.
     static void onAdsInitialization();
 
@@ -25,6 +25,9 @@ public:
 
     // Back to a fresh launch.
     static void ResetStatics();
+
+private:
+    static inline bool listening_ = false;
 };
 
 }  // namespace game

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "app/Script.h"
+#include "loaders/SafeText.h"
+
 namespace game {
 
 namespace {
@@ -15,11 +18,13 @@ int WholeNumber(const std::string& flag, const std::string& v, int lo, int hi) {
     const long n = std::strtol(v.c_str(), &end, 10);
     if (v.empty() || *end != '\0' || errno != 0 || n < lo || n > hi)
         throw CommandLineError(flag + " needs a whole number from " + std::to_string(lo) + " to " +
-                               std::to_string(hi) + ", got \"" + v + "\"");
+                               std::to_string(hi) + ", got " + Quote(v));
     return static_cast<int>(n);
 }
 
 }  // namespace
+
+CommandLineError::CommandLineError(const std::string& message) : std::runtime_error(Clip(message, 600)) {}
 
 bool CommandLine::PlaysLevel() const {
     return mode || level || testLevel || bonus || vehicle;
@@ -61,7 +66,7 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg.rfind("--", 0) != 0)
-            throw CommandLineError("unexpected argument \"" + arg + "\" (flags start with --)");
+            throw CommandLineError("unexpected argument " + Quote(arg) + " (flags start with --)");
         FlagReader reader(argc, argv, i);
         const std::string& flag = reader.flag;
         const auto takeValue = [&] { return reader.TakeValue(); };
@@ -81,7 +86,7 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
             else if (v == "free")
                 c.mode = 1;
             else
-                throw CommandLineError("--mode needs career or free, got \"" + v + "\"");
+                throw CommandLineError("--mode needs career or free, got " + Quote(v));
         } else if (flag == "--level") {
             const std::string v = takeValue();
             if (v == "test")
@@ -90,8 +95,8 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
                 try {
                     c.level = WholeNumber(flag, v, 0, 9);
                 } catch (const CommandLineError&) {
-                    throw CommandLineError("--level needs a career level from 0 to 9 or \"test\", got \"" +
-                                           v + "\"");
+                    throw CommandLineError("--level needs a career level from 0 to 9 or \"test\", got " +
+                                           Quote(v));
                 }
             }
         } else if (flag == "--bonus") {
@@ -111,17 +116,21 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
             else if (v == "real")
                 c.maxSpeed = false;
             else
-                throw CommandLineError("--speed needs max or real, got \"" + v + "\"");
+                throw CommandLineError("--speed needs max or real, got " + Quote(v));
         } else if (flag == "--seconds") {
             const std::string v = takeValue();
             char* end = nullptr;
             const double s = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end != '\0' || !std::isfinite(s) || s <= 0.0)
-                throw CommandLineError("--seconds needs a number of seconds above 0, got \"" + v + "\"");
+            if (v.empty() || *end != '\0' || !std::isfinite(s) || s <= 0.0 || s > Script::kMaxSeconds)
+                throw CommandLineError("--seconds needs a number of seconds above 0 and at most " +
+                                       std::to_string(static_cast<long>(Script::kMaxSeconds)) + ", got " +
+                                       Quote(v));
             c.seconds = s;
         } else if (flag == "--settings") {
             c.settings = takeValue();
-            if (c.settings.empty()) throw CommandLineError("--settings needs a file name");
+            // "--settings --headless" is a forgotten file name, not a file called "--headless".
+            if (c.settings.empty() || (!reader.HasValue() && c.settings.starts_with("--")))
+                throw CommandLineError("--settings needs a file name: --settings FILE");
         } else if (flag == "--content") {
             c.content = takeValue();
             if (c.content.empty()) throw CommandLineError("--content needs a folder");
@@ -142,7 +151,7 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
                 throw CommandLineError("--ad-video needs a clip length from 0 to 600 seconds, got \"" + v + "\"");
             c.adVideoSeconds = s;
         } else {
-            throw CommandLineError("unknown flag " + flag + " (see --help)");
+            throw CommandLineError("unknown flag " + Clip(flag) + " (see --help)");
         }
     }
     if (c.mode == 1 && (c.level || c.testLevel || c.bonus))

@@ -9,7 +9,7 @@
 //   --script FILE         timed actions to play (see Script)
 //   --report FILE         write the end state as JSON
 //   --speed max|real      max: as fast as possible; real (default): one simulated second per second
-//   --seconds S           stop after S simulated seconds
+//   --seconds S           stop after S simulated seconds (at most Script::kMaxSeconds)
 //   --settings FILE       the settings store (else $CITYBUS_SETTINGS, else the user's data folder)
 //   --content DIR         the content folder (else this source tree's content/)
 //   --ads ready           the advert SDK starts at launch with the stored consent, as the start-up scene
@@ -28,7 +28,8 @@ namespace game {
 
 class CommandLineError : public std::runtime_error {
 public:
-    explicit CommandLineError(const std::string& message) : std::runtime_error(message) {}
+    // Control bytes in the message (from the command line) are escaped, and a long message is cut.
+    explicit CommandLineError(const std::string& message);
 };
 
 // The flag at argv[i], written "--flag value" or "--flag=value"; TakeValue moves i past a separate value.

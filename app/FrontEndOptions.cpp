@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "app/CommandLine.h"
+#include "app/Script.h"
+#include "loaders/SafeText.h"
 
 namespace game {
 
@@ -14,9 +16,11 @@ double Seconds(const std::string& flag, const std::string& v, bool allowZero) {
     char* end = nullptr;
     errno = 0;
     const double s = std::strtod(v.c_str(), &end);
-    if (v.empty() || *end != '\0' || errno != 0 || !std::isfinite(s) || s < 0.0 || (!allowZero && s == 0.0))
-        throw CommandLineError(flag + " needs a number of seconds" +
-                               (allowZero ? " (0 or more)" : " above 0") + ", got \"" + v + "\"");
+    if (v.empty() || *end != '\0' || errno != 0 || !std::isfinite(s) || s < 0.0 || (!allowZero && s == 0.0) ||
+        s > Script::kMaxSeconds)
+        throw CommandLineError(flag + " needs a number of seconds" + (allowZero ? " from 0" : " above 0") +
+                               " to " + std::to_string(static_cast<long>(Script::kMaxSeconds)) + ", got " +
+                               Quote(v));
     return s;
 }
 
@@ -26,7 +30,7 @@ int Whole(const std::string& flag, const std::string& v, int lo, int hi) {
     const long n = std::strtol(v.c_str(), &end, 10);
     if (v.empty() || *end != '\0' || errno != 0 || n < lo || n > hi)
         throw CommandLineError(flag + " needs a whole number from " + std::to_string(lo) + " to " +
-                               std::to_string(hi) + ", got \"" + v + "\"");
+                               std::to_string(hi) + ", got " + Quote(v));
     return static_cast<int>(n);
 }
 
@@ -54,7 +58,7 @@ FrontEndOptions FrontEndOptions::Extract(int argc, const char* const* argv, std:
             const std::string v = takeValue();
             const auto x = v.find('x');
             if (x == std::string::npos)
-                throw CommandLineError("--window needs WIDTHxHEIGHT, got \"" + v + "\"");
+                throw CommandLineError("--window needs WIDTHxHEIGHT, got " + Quote(v));
             o.width = Whole("--window width", v.substr(0, x), 320, 16384);
             o.height = Whole("--window height", v.substr(x + 1), 200, 16384);
         } else if (flag == "--vsync") {
@@ -64,7 +68,7 @@ FrontEndOptions FrontEndOptions::Extract(int argc, const char* const* argv, std:
             else if (v == "off")
                 o.vsync = false;
             else
-                throw CommandLineError("--vsync needs on or off, got \"" + v + "\"");
+                throw CommandLineError("--vsync needs on or off, got " + Quote(v));
         } else if (flag == "--fps-cap") {
             o.fpsCap = Whole(flag, takeValue(), 0, 1000);
         } else if (flag == "--fixed-step") {

@@ -3,8 +3,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
+
+#include "loaders/SafeText.h"
 
 namespace game {
 
@@ -28,7 +32,9 @@ bool Number(const std::string& w, double& out) {
     char* end = nullptr;
     errno = 0;
     out = std::strtod(w.c_str(), &end);
-    return !w.empty() && *end == '\0' && errno == 0 && std::isfinite(out);
+    // A number too small for a double (1e-320) is as good as its nearest value; one too large is not.
+    const bool tooLarge = errno == ERANGE && std::fabs(out) >= 1.0;
+    return !w.empty() && *end == '\0' && !tooLarge && std::isfinite(out);
 }
 
 }  // namespace
@@ -73,6 +79,8 @@ Script Script::Parse(const std::string& text, const std::string& file) {
     script.file = file;
     std::istringstream in(text);
     std::string raw;
+    // The line of each mark name so far.
+    std::unordered_map<std::string, int> marks;
     for (int line = 1; std::getline(in, raw); ++line) {
         const auto hash = raw.find('#');
         const std::string body = Trim(hash == std::string::npos ? raw : raw.substr(0, hash));
@@ -80,23 +88,27 @@ Script Script::Parse(const std::string& text, const std::string& file) {
         const auto fail = [&](const std::string& what) {
             throw ScriptError(file + ":" + std::to_string(line) + ": " + what);
         };
+        if (line > kMaxLines) fail("longer than " + std::to_string(kMaxLines) + " lines");
+        if (body.size() > kMaxLineBytes)
+            fail("line longer than " + std::to_string(kMaxLineBytes) + " characters: " + Quote(body));
         const std::vector<std::string> w = Words(body);
         const std::string& verb = w[0];
         Action a;
         a.line = line;
         const auto numbers = [&](std::size_t count, const char* what) {
-            if (w.size() != count + 1) fail(verb + " needs " + what + ", got \"" + body + "\"");
+            if (w.size() != count + 1) fail(verb + " needs " + what + ", got " + Quote(body));
             double v[3] = {0, 0, 0};
             for (std::size_t k = 0; k < count; ++k)
                 if (!Number(w[k + 1], v[k]))
-                    fail(verb + " needs " + what + "; \"" + w[k + 1] + "\" is not a number");
+                    fail(verb + " needs " + what + "; " + Quote(w[k + 1]) + " is not a number");
             a.value = {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
         };
         if (verb == "wait") {
             a.kind = Kind::Wait;
             double s = 0.0;
-            if (w.size() != 2 || !Number(w[1], s) || s < 0.0)
-                fail("wait needs a number of seconds (0 or more), got \"" + body + "\"");
+            if (w.size() != 2 || !Number(w[1], s) || s < 0.0 || s > kMaxSeconds)
+                fail("wait needs a number of seconds from 0 to " + std::to_string(static_cast<long>(kMaxSeconds)) +
+                     ", got " + Quote(body));
             a.seconds = s;
         } else if (verb == "press" || verb == "release" || verb == "tap") {
             a.kind = verb == "press" ? Kind::Press : verb == "release" ? Kind::Release : Kind::Tap;
@@ -112,27 +124,28 @@ Script Script::Parse(const std::string& text, const std::string& file) {
         } else if (verb == "key") {
             a.kind = Kind::Key;
             if (w.size() != 3 || (w[2] != "down" && w[2] != "up"))
-                fail("key needs a key name and down or up, got \"" + body + "\"");
+                fail("key needs a key name and down or up, got " + Quote(body));
             a.key = platform::KeyCodeFromName(w[1]);
             if (a.key == platform::KeyCode::None)
-                fail("unknown key \"" + w[1] + "\" (names as \"UpArrow\", \"E\", \"Space\")");
+                fail("unknown key " + Quote(w[1]) + " (names as \"UpArrow\", \"E\", \"Space\")");
             a.name = w[1];
             a.down = w[2] == "down";
         } else if (verb == "mark") {
             a.kind = Kind::Mark;
-            if (w.size() != 2) fail("mark needs one name without spaces, got \"" + body + "\"");
+            if (w.size() != 2) fail("mark needs one name without spaces, got " + Quote(body));
             a.name = w[1];
             // A second moment under the same name would hide the first.
-            for (const Action& earlier : script.actions)
-                if (earlier.kind == Kind::Mark && earlier.name == a.name)
-                    fail("mark " + a.name + " is already used on line " + std::to_string(earlier.line));
+            const auto [earlier, fresh] = marks.emplace(a.name, line);
+            if (!fresh)
+                fail("mark " + Quote(a.name) + " is already used on line " + std::to_string(earlier->second));
+            if (marks.size() > kMaxMarks) fail("more than " + std::to_string(kMaxMarks) + " marks");
         } else if (verb == "drive-to") {
             a.kind = Kind::DriveTo;
-            if (w.size() != 2) fail("drive-to needs one stop name, got \"" + body + "\"");
+            if (w.size() != 2) fail("drive-to needs one stop name, got " + Quote(body));
             a.name = w[1];
         } else {
-            fail("unknown action \"" + verb +
-                 "\" (expected wait, press, release, tap, down, drag, up, tilt, key, mark or drive-to)");
+            fail("unknown action " + Quote(verb) +
+                 " (expected wait, press, release, tap, down, drag, up, tilt, key, mark or drive-to)");
         }
         script.actions.push_back(a);
     }
@@ -140,11 +153,19 @@ Script Script::Parse(const std::string& text, const std::string& file) {
 }
 
 Script Script::Load(const std::string& file) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (std::filesystem::is_directory(status)) throw ScriptError(file + ": is a folder, not a script");
+    if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(file, ec) > kMaxFileBytes && !ec)
+        throw ScriptError(file + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MB; not a script");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ScriptError(file + ": cannot be read");
     std::stringstream text;
     text << in.rdbuf();
+    if (in.bad()) throw ScriptError(file + ": cannot be read");
     return Parse(text.str(), file);
 }
+
+ScriptError::ScriptError(const std::string& message) : std::runtime_error(Clip(message, 600)) {}
 
 }  // namespace game

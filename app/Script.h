@@ -1,7 +1,7 @@
 #pragma once
 // A scripted run: a plain-text list of timed actions, one per line, played against the running game the
 // way a player's fingers, tilt and keys would. "#" starts a comment; blank lines are skipped.
-//   wait SECONDS        let simulated time run on (0 or more seconds)
+//   wait SECONDS        let simulated time run on (0 to kMaxSeconds seconds)
 //   press NAME          a finger goes down on the named widget (through the event system)
 //   release NAME        that finger is lifted over the widget (a button clicks)
 //   tap NAME            press and release at once (a click)
@@ -26,7 +26,8 @@ namespace game {
 
 class ScriptError : public std::runtime_error {
 public:
-    explicit ScriptError(const std::string& message) : std::runtime_error(message) {}
+    // Control bytes in the message (from the file) are escaped, and a long message is cut.
+    explicit ScriptError(const std::string& message);
 };
 
 struct Script {
@@ -42,6 +43,14 @@ struct Script {
         bool down = false;
         bool operator==(const Action&) const = default;
     };
+
+    // What a script may ask for (content/FORMAT.md states the same): a wait, and a run's --seconds, of
+    // about eleven days at most; the size of the file, its lines and the marks the report keeps.
+    static constexpr double kMaxSeconds = 1e6;
+    static constexpr std::size_t kMaxFileBytes = 8u << 20;
+    static constexpr int kMaxLines = 100000;
+    static constexpr std::size_t kMaxLineBytes = 4096;
+    static constexpr std::size_t kMaxMarks = 1000;
 
     std::string file;
     std::vector<Action> actions;

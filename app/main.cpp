@@ -1,5 +1,8 @@
+#include <unistd.h>
+
 #include <csignal>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,12 +17,22 @@
 namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
+// Set once the headless frame loop asks whether to stop: from then on a signal ends the run at the next
+// frame, with its report and a last save. Before that (content still loading) there is nothing to finish,
+// and the run ends at once; every value written to the store so far is already in its file.
+volatile std::sig_atomic_t looping = 0;
 
-void OnInterrupt(int) { interrupted = 1; }
+void OnInterrupt(int signal) {
+    // A second signal means the first was not enough: leave now.
+    if (!looping || interrupted) _exit(128 + signal);
+    interrupted = 1;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
     game::CommandLine line;
     game::FrontEndOptions window;
     try {
@@ -39,7 +52,13 @@ int main(int argc, char** argv) {
     }
 
     game::ResetProcessState();
-    const auto settings = platform::KeyValueStore::ResolvePath(argc, argv);
+    std::filesystem::path settings;
+    try {
+        settings = platform::KeyValueStore::ResolvePath(argc, argv);
+    } catch (const std::invalid_argument& e) {
+        std::cerr << "citybus: " << e.what() << "\n";
+        return 2;
+    }
     if (settings.empty()) {
         std::cerr << "citybus: no settings folder (no --settings, $CITYBUS_SETTINGS or $HOME); progress is not kept\n";
     } else {
@@ -48,8 +67,14 @@ int main(int argc, char** argv) {
     }
     platform::Debug::SetEcho(true);
 
-    if (!line.headless) return game::WindowedRun::Run(line, window, std::cout, std::cerr);
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
-    return game::HeadlessRun::Run(line, std::cout, std::cerr, [] { return interrupted != 0; });
+    if (!line.headless) {
+        // The window's own library turns these signals into a quit request once the window is open.
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        return game::WindowedRun::Run(line, window, std::cout, std::cerr);
+    }
+    return game::HeadlessRun::Run(line, std::cout, std::cerr, [] {
+        looping = 1;
+        return interrupted != 0;
+    });
 }

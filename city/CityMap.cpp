@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "loaders/ContentLimits.h"
 #include "loaders/JsonField.h"
 
 namespace game {
@@ -220,14 +221,14 @@ CityMap CityMap::FromJson(const JsonField& root) {
         c.river.waterDrop = r.Float("water_drop", c.river.waterDrop, 0.3f, 5.0f);
         c.river.bedDepth = r.Float("bed_depth", c.river.bedDepth, c.river.waterDrop + 0.5f, 20.0f);
         if (r.Has("open_banks"))
-            for (const JsonField& g : r["open_banks"].Array()) {
+            for (const JsonField& g : r["open_banks"].Array(0, limits::kOpenBanks)) {
                 const platform::Vector2 range = g.Vec2();
                 if (range.y <= range.x) g.Fail("expected [from, to] with from < to");
                 c.river.openBanks.push_back(range);
             }
     }
 
-    for (const JsonField& d : root["districts"].Array()) {
+    for (const JsonField& d : root["districts"].Array(0, limits::kDistricts)) {
         d.AllowOnly({"name", "kind", "block", "area"});
         District out;
         out.name = d["name"].String();
@@ -257,7 +258,7 @@ CityMap CityMap::FromJson(const JsonField& root) {
     }
 
     if (root.Has("signals"))
-        for (const JsonField& s : root["signals"].Array()) {
+        for (const JsonField& s : root["signals"].Array(0, limits::kSignals)) {
             s.AllowOnly({"junction", "poles"});
             SignalJunction out;
             const JsonField at = s["junction"];
@@ -269,9 +270,10 @@ CityMap CityMap::FromJson(const JsonField& root) {
             c.signals.push_back(out);
         }
     if (root.Has("traffic"))
-        for (const JsonField& t : root["traffic"].Array()) c.traffic.push_back(c.ReadTrafficLoop(t));
+        for (const JsonField& t : root["traffic"].Array(0, limits::kCityTrafficLoops))
+            c.traffic.push_back(c.ReadTrafficLoop(t));
     if (root.Has("pedestrians"))
-        for (const JsonField& p : root["pedestrians"].Array())
+        for (const JsonField& p : root["pedestrians"].Array(0, limits::kPedestrianAreas))
             c.pedestrians.push_back(c.ReadPedestrianArea(p));
     return c;
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "data/DataStorage.h"
+#include "data/Saturating.h"
 #include "level/TimeSystem.h"
 #include "platform/core/Core.h"
 #include "platform/ui/Text.h"
@@ -36,7 +37,10 @@ void SetHighlight(const std::vector<Ref<Text>>& texts, int index, bool shown) {
 
 // Halfway from shown to target.
 float Closer(float shown, float target) {
-    return shown + (target - shown) * 0.5f;
+    // Large figures are a float step apart where half a step rounds back to the figure shown: it would never
+    // arrive.
+    const float next = shown + (target - shown) * 0.5f;
+    return next == shown ? target : next;
 }
 
 }  // namespace
@@ -52,13 +56,18 @@ void ResultShow::CalculateResult() {
     if (DataStorage::level_complete) {
         const int level = DataStorage::current_level;
         if (level >= 0 && level < static_cast<int>(level_complete_cash.size()))
-            DataStorage::current_level_cash += level_complete_cash[level];
+            DataStorage::current_level_cash =
+                SaturatingAdd(DataStorage::current_level_cash, level_complete_cash[level]);
         else
             Debug::LogError("ResultShow: level_complete_cash has no entry for career level " +
                             std::to_string(level));
     }
-    level_cash = DataStorage::current_level_cash + 10 * DataStorage::ExperiencePoints();
-    DataStorage::Cash(DataStorage::Cash() + level_cash);
+    level_cash = LevelCash();
+    DataStorage::Cash(SaturatingAdd(DataStorage::Cash(), level_cash));
+}
+
+int ResultShow::LevelCash() {
+    return SaturatingAdd(DataStorage::current_level_cash, SaturatingMul(10, DataStorage::ExperiencePoints()));
 }
 
 void ResultShow::ShowResult(int value) {
@@ -76,7 +85,7 @@ void ResultShow::ShowResult(int value) {
 void ResultShow::Show() {
     const float levelCash = static_cast<float>(DataStorage::current_level_cash);
     const float points = static_cast<float>(DataStorage::ExperiencePoints());
-    const float bonusCash = 10.0f * points;
+    const float bonusCash = static_cast<float>(SaturatingMul(10, DataStorage::ExperiencePoints()));
 
     mint = Closer(mint, static_cast<float>(m));
     secd = Closer(secd, static_cast<float>(s));
@@ -85,11 +94,11 @@ void ResultShow::Show() {
     dist = Closer(dist, static_cast<float>(dist_m));
     Write(distance, index, std::to_string(static_cast<int>(dist)));
     cash = Closer(cash, levelCash);
-    Write(earned_cash, index, std::to_string(static_cast<int>(cash)));
+    Write(earned_cash, index, std::to_string(SaturatingWhole(cash)));
     experience_points = Closer(experience_points, points);
-    Write(xp, index, std::to_string(static_cast<int>(experience_points)));
+    Write(xp, index, std::to_string(SaturatingWhole(experience_points)));
     extra_bonus = Closer(extra_bonus, bonusCash);
-    Write(bonus, index, std::to_string(static_cast<int>(extra_bonus)));
+    Write(bonus, index, std::to_string(SaturatingWhole(extra_bonus)));
 
     // The distance is left out: it may still be creeping up when the rest has arrived.
     if (mint == static_cast<float>(m) && secd == static_cast<float>(s) && cash == levelCash &&
@@ -102,7 +111,7 @@ void ResultShow::Show() {
 void ResultShow::TotalCash() {
     Debug::Log("level_cash:" + std::to_string(level_cash));
     t_cash = static_cast<float>(level_cash);
-    Write(total_cash, index, std::to_string(static_cast<int>(t_cash)));
+    Write(total_cash, index, std::to_string(SaturatingWhole(t_cash)));
     if (t_cash == static_cast<float>(level_cash)) CancelInvoke(&ResultShow::TotalCash);
 }
 
@@ -112,12 +121,12 @@ void ResultShow::ShowUpdatedResult() {
 
 void ResultShow::SetLevelCompleteCash(float value) {
     minCash = value;
-    Write(earned_cash, index, std::to_string(static_cast<int>(value)));
+    Write(earned_cash, index, std::to_string(SaturatingWhole(value)));
 }
 
 void ResultShow::SetTotalCash(float value) {
     minCash = value;
-    Write(total_cash, index, std::to_string(static_cast<int>(value)));
+    Write(total_cash, index, std::to_string(SaturatingWhole(value)));
 }
 
 Routine ResultShow::DoubleRewardAnim() {
@@ -127,12 +136,13 @@ Routine ResultShow::DoubleRewardAnim() {
     if (DataStorage::level_complete) {
         const int level = DataStorage::current_level;
         if (level >= 0 && level < static_cast<int>(level_complete_cash.size()))
-            DataStorage::current_level_cash += level_complete_cash[level];
+            DataStorage::current_level_cash =
+                SaturatingAdd(DataStorage::current_level_cash, level_complete_cash[level]);
     }
-    level_cash = DataStorage::current_level_cash + 10 * DataStorage::ExperiencePoints();
+    level_cash = LevelCash();
     // The video doubles the completion cash only: the rest of the payment was credited at the level's end.
-    DataStorage::Cash(DataStorage::Cash() + DataStorage::current_level_cash -
-                      static_cast<int>(prevLevelCash));
+    DataStorage::Cash(SaturatingAdd(DataStorage::Cash(), SaturatingSub(DataStorage::current_level_cash,
+                                                                       SaturatingWhole(prevLevelCash))));
 
     SetLevelCompleteCash(prevLevelCash);
     maxCash = static_cast<float>(DataStorage::current_level_cash);

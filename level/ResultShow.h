@@ -68,8 +68,10 @@ public:
     // Finds the odometer and the clock.
     void Start() override;
 
-    // Computes the level's payment and adds it to "Cash".
+    // Computes the level's payment and adds it to "Cash" (stopping at the largest balance the store keeps).
     void CalculateResult();
+    // The level's payment: its cash plus ten times its XP, at most the largest int.
+    static int LevelCash();
     // Prepares the figures and counts them up on element value (0 failure, 1 completion), every 0.09 s.
     void ShowResult(int value);
     // One count-up step: each figure closes half its gap; when all but the distance arrive, the total runs.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/DataStorage.h"
+#include "data/Saturating.h"
 #include "platform/ui/Text.h"
 
 namespace game {
@@ -14,7 +15,7 @@ void XPHandling::Start() {
 
 void XPHandling::UpdateXP(int value, int condition) {
     // Clamped after adding: a loss beyond the balance is not remembered.
-    int points = DataStorage::ExperiencePoints() + value * condition;
+    int points = SaturatingAdd(DataStorage::ExperiencePoints(), SaturatingMul(value, condition));
     if (points < 0) points = 0;
     DataStorage::ExperiencePoints(points);
     if (xp_text) xp_text->text = std::to_string(DataStorage::ExperiencePoints());

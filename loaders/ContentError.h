@@ -5,11 +5,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "loaders/SafeText.h"
+
 namespace game {
 
 class ContentError : public std::runtime_error {
 public:
-    explicit ContentError(const std::string& message) : std::runtime_error(message) {}
+    // Control bytes in the message (from a file name or a field) are escaped, and a message swollen by a
+    // long value is cut.
+    explicit ContentError(const std::string& message) : std::runtime_error(Clip(message, 600)) {}
 };
 
 }  // namespace game

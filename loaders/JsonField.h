@@ -34,7 +34,8 @@ public:
     // Every member must be one of names (catches misspelt fields).
     void AllowOnly(std::initializer_list<std::string_view> names) const;
 
-    // The elements of an array of minCount..maxCount elements.
+    // The elements of an array of minCount..maxCount elements (without a maximum, at most
+    // limits::kArrayElements).
     std::vector<JsonField> Array(std::size_t minCount = 0, std::size_t maxCount = SIZE_MAX) const;
     std::string String() const;
     bool Bool() const;

@@ -5,6 +5,7 @@
 
 #include "missions/PassengerDropCount.h"
 #include "city/CityMap.h"
+#include "loaders/ContentLimits.h"
 #include "loaders/JsonField.h"
 
 namespace game {
@@ -68,14 +69,16 @@ LevelTable::CareerLevel ReadCareer(const JsonField& f, const CityMap& city, int 
         l.stops.push_back(stop);
     }
     if (f.Has("pickups"))
-        for (const JsonField& p : f["pickups"].Array()) l.pickups.push_back(RoadPoint(p, city));
+        for (const JsonField& p : f["pickups"].Array(0, limits::kPickups))
+            l.pickups.push_back(RoadPoint(p, city));
     if (f.Has("traffic"))
-        for (const JsonField& t : f["traffic"].Array()) l.traffic.push_back(city.ReadTrafficLoop(t));
+        for (const JsonField& t : f["traffic"].Array(0, limits::kLevelTrafficLoops))
+            l.traffic.push_back(city.ReadTrafficLoop(t));
     if (f.Has("agent_areas"))
-        for (const JsonField& a : f["agent_areas"].Array())
+        for (const JsonField& a : f["agent_areas"].Array(0, limits::kAgentAreas))
             l.agentAreas.push_back(city.ReadPedestrianArea(a));
     if (f.Has("obstacles"))
-        for (const JsonField& o : f["obstacles"].Array()) {
+        for (const JsonField& o : f["obstacles"].Array(0, limits::kObstacles)) {
             o.AllowOnly({"position", "heading", "direction", "width"});
             LevelTable::Obstacle block;
             block.position = RoadPoint(o["position"], city);
@@ -142,7 +145,7 @@ LevelTable LevelTable::FromJson(const JsonField& root, const CityMap& city) {
 
     const JsonField free = root["free"];
     free.AllowOnly({"starts"});
-    for (const JsonField& s : free["starts"].Array(kFreeStarts))
+    for (const JsonField& s : free["starts"].Array(kFreeStarts, limits::kFreeStarts))
         t.freeStarts.push_back(ReadPlacement(s, city));
 
     // Played as career level 0, so it must suit that level's riders.

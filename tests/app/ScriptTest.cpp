@@ -64,9 +64,16 @@ TEST(ScriptTest, EachLineBecomesItsAction) {
 
 TEST(ScriptTest, MistakesNameTheFileAndLine) {
     const std::pair<const char*, const char*> cases[] = {
-        {"wait\n", "s.txt:1: wait needs a number of seconds (0 or more), got \"wait\""},
-        {"\n\nwait -1\n", "s.txt:3: wait needs a number of seconds (0 or more), got \"wait -1\""},
-        {"wait 1s\n", "s.txt:1: wait needs a number of seconds (0 or more), got \"wait 1s\""},
+        {"wait\n", "s.txt:1: wait needs a number of seconds from 0 to 1000000, got \"wait\""},
+        {"\n\nwait -1\n", "s.txt:3: wait needs a number of seconds from 0 to 1000000, got \"wait -1\""},
+        {"wait 1s\n", "s.txt:1: wait needs a number of seconds from 0 to 1000000, got \"wait 1s\""},
+        // Beyond the limit, and beyond a double: both would end the run at once.
+        {"wait 2e17\n", "s.txt:1: wait needs a number of seconds from 0 to 1000000, got \"wait 2e17\""},
+        {"wait 1e309\n", "s.txt:1: wait needs a number of seconds from 0 to 1000000, got \"wait 1e309\""},
+        // Control bytes reach the terminal escaped; a long value is cut.
+        {"key \x1b[2J down\n", "s.txt:1: unknown key \"\\x1b[2J\" (names as \"UpArrow\", \"E\", \"Space\")"},
+        {"jump\x07\n", "s.txt:1: unknown action \"jump\\x07\" (expected wait, press, release, tap, down, "
+                        "drag, up, tilt, key, mark or drive-to)"},
         {"press\n", "s.txt:1: press needs a widget name"},
         {"release   # nothing\n", "s.txt:1: release needs a widget name"},
         {"down 10\n", "s.txt:1: down needs a screen point X Y, got \"down 10\""},
@@ -78,7 +85,7 @@ TEST(ScriptTest, MistakesNameTheFileAndLine) {
          "s.txt:2: unknown action \"jump\" (expected wait, press, release, tap, down, drag, up, tilt, key, "
          "mark or drive-to)"},
         {"mark\n", "s.txt:1: mark needs one name without spaces, got \"mark\""},
-        {"mark a\nwait 1\nmark a\n", "s.txt:3: mark a is already used on line 1"},
+        {"mark a\nwait 1\nmark a\n", "s.txt:3: mark \"a\" is already used on line 1"},
     };
     for (const auto& [text, message] : cases) {
         try {
@@ -89,6 +96,37 @@ TEST(ScriptTest, MistakesNameTheFileAndLine) {
         }
     }
     EXPECT_THROW(Script::Load("/nonexistent/script.txt"), ScriptError);
+}
+
+TEST(ScriptTest, LimitsAndOddInput) {
+    // A wait too short for a double is a wait of no time, not a mistake.
+    EXPECT_LT(Script::Parse("wait 1e-320\n").Duration(), 1e-300);
+    EXPECT_EQ(Script::Parse("wait 1000000\n").Duration(), Script::kMaxSeconds);
+
+    const auto error = [](const std::string& text) -> std::string {
+        try {
+            Script::Parse(text, "s.txt");
+        } catch (const ScriptError& e) {
+            return e.what();
+        }
+        return "";
+    };
+    std::string lines;
+    for (int i = 0; i <= Script::kMaxLines; ++i) lines += "wait 0\n";
+    EXPECT_EQ(error(lines), "s.txt:100001: longer than 100000 lines");
+    std::string marks;
+    for (std::size_t i = 0; i <= Script::kMaxMarks; ++i) marks += "mark m" + std::to_string(i) + "\n";
+    EXPECT_EQ(error(marks), "s.txt:1001: more than 1000 marks");
+    const std::string longKey = "key " + std::string(3000, 'A') + " down\n";
+    EXPECT_EQ(error(longKey), "s.txt:1: unknown key \"" + std::string(40, 'A') +
+                                  "\"... (3000 bytes) (names as \"UpArrow\", \"E\", \"Space\")");
+
+    try {
+        Script::Load(GAME_SOURCE_DIR);
+        ADD_FAILURE() << "a folder loaded as a script";
+    } catch (const ScriptError& e) {
+        EXPECT_EQ(std::string(e.what()), std::string(GAME_SOURCE_DIR) + ": is a folder, not a script");
+    }
 }
 
 CommandLine Parse(std::vector<const char*> args) {
@@ -133,10 +171,13 @@ TEST(CommandLineTest, BadFlagsAreNamed) {
         {{"--scene", "-1"}, "--scene needs a whole number from 0 to 6, got \"-1\""},
         {{"--mode", "arcade"}, "--mode needs career or free, got \"arcade\""},
         {{"--speed", "fast"}, "--speed needs max or real, got \"fast\""},
-        {{"--seconds", "0"}, "--seconds needs a number of seconds above 0, got \"0\""},
-        {{"--seconds=abc"}, "--seconds needs a number of seconds above 0, got \"abc\""},
+        {{"--seconds", "0"}, "--seconds needs a number of seconds above 0 and at most 1000000, got \"0\""},
+        {{"--seconds=abc"}, "--seconds needs a number of seconds above 0 and at most 1000000, got \"abc\""},
+        {{"--seconds", "2e17"}, "--seconds needs a number of seconds above 0 and at most 1000000, got \"2e17\""},
         {{"--headless=yes"}, "--headless takes no value"},
-        {{"--settings="}, "--settings needs a file name"},
+        {{"--settings="}, "--settings needs a file name: --settings FILE"},
+        {{"--settings", "--headless"}, "--settings needs a file name: --settings FILE"},
+        {{"--mode", "\x1b]0;x\x07"}, "--mode needs career or free, got \"\\x1b]0;x\\x07\""},
         {{"--mode", "free", "--level", "2"}, "--mode free plays no level: drop --level and --bonus"},
         {{"--bonus", "1", "--level", "2"}, "--bonus and --level choose two levels: give one"},
         {{"--scene", "2", "--level", "2"},

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "LevelFixture.h"
+#include "level/XPHandling.h"
 #include "platform/analytics/Analytics.h"
 #include "services/RewardedVideoHandler.h"
 
@@ -53,6 +55,48 @@ TEST_F(ResultShowTest, PaymentAndCountUpOnTheFailureAndCompletionPanels) {
         EXPECT_EQ(Figure(result->total_cash, c.element), c.total);
         EXPECT_EQ(Figure(result->total_cash, 1 - c.element), "");
     }
+}
+
+TEST_F(ResultShowTest, PaymentStopsAtTheLargestBalance) {
+    // A balance near the limit, and XP whose tenfold is past it: the sums stop at the limit, shown in full.
+    struct Case {
+        int cash, xp;
+        int cashAfter;
+        const char* bonus;
+    };
+    const Case cases[] = {
+        {2147483000, 30, INT_MAX, "300"},
+        {100, INT_MAX / 5, INT_MAX, "2147483647"},
+        {INT_MAX, INT_MAX, INT_MAX, "2147483647"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        DataStorage::Cash(c.cash);
+        Build();
+        DataStorage::current_level_cash = 1000;
+        DataStorage::ExperiencePoints(c.xp);
+        DataStorage::level_complete = true;
+        gm->ActivePanel(3);
+        SCOPED_TRACE(std::to_string(c.cash) + " cash, " + std::to_string(c.xp) + " XP");
+        EXPECT_EQ(DataStorage::Cash(), c.cashAfter);
+        RunCountUp();
+        EXPECT_EQ(Figure(result->bonus, 1), c.bonus);
+        RewardedVideoHandler::m_RewardedVideoType = RewardedVideoType::DoubleYourReward;
+        gm->VideoComplete();
+        EXPECT_EQ(DataStorage::Cash(), INT_MAX);
+    }
+
+    // XP gains and losses stop at the limit too, and losses at 0.
+    XPHandling xp;
+    DataStorage::ExperiencePoints(INT_MAX - 5);
+    xp.UpdateXP(10, 1);
+    EXPECT_EQ(DataStorage::ExperiencePoints(), INT_MAX);
+    xp.UpdateXP(INT_MAX, INT_MAX);
+    EXPECT_EQ(DataStorage::ExperiencePoints(), INT_MAX);
+    xp.UpdateXP(INT_MIN, 1);
+    EXPECT_EQ(DataStorage::ExperiencePoints(), 0);
+    xp.UpdateXP(INT_MAX, -2);
+    EXPECT_EQ(DataStorage::ExperiencePoints(), 0);
 }
 
 TEST_F(ResultShowTest, TimeAndDistanceFigures) {

@@ -205,7 +205,7 @@ TEST(ContentTest, BrokenFilesNameTheFileTheFieldAndWhatWasExpected) {
          "content/levels.json: bonus[1].spots[0].size: expected [width, length] within [2.5 .. 10, 8 .. 30] "
          "metres"},
         {"levels.json", [](json& d) { d["free"]["starts"].erase(0); },
-         "content/levels.json: free.starts: expected an array of at least 10 elements, found 9"},
+         "content/levels.json: free.starts: expected an array of 10 to 100 elements, found 9"},
         {"levels.json", [](json& d) { d["test"]["start"]["heading"] = 400; },
          "content/levels.json: test.start.heading: expected a number from -360 to 360, found 400"},
         {"vehicles.json", [](json& d) { d["vehicles"][2]["body"]["mass"] = -5; },
@@ -242,12 +242,72 @@ TEST(ContentTest, BrokenFilesNameTheFileTheFieldAndWhatWasExpected) {
              d["river"]["open_banks"][0] = {500, 480};
          },
          "content/city.json: river.open_banks[0]: expected [from, to] with from < to"},
+        // Collections are bounded, so a file cannot ask for unbounded memory.
+        {"city.json",
+         [](json& d) {
+             while (d["traffic"].size() <= 32) d["traffic"].push_back(d["traffic"][0]);
+         },
+         "content/city.json: traffic: expected an array of 0 to 32 elements, found 33"},
+        {"levels.json",
+         [](json& d) {
+             while (d["test"]["traffic"].size() <= 8) d["test"]["traffic"].push_back(d["test"]["traffic"][0]);
+         },
+         "content/levels.json: test.traffic: expected an array of 0 to 8 elements, found 9"},
+        // A value beyond a float, and a long bad value, are named shortly.
+        {"levels.json", [](json& d) { d["career"][2]["time_limit"] = 1e300; },
+         "content/levels.json: career[2].time_limit: expected a number from 10 to 3600, found 1e+300"},
+        {"levels.json", [](json& d) { d["test"]["start"]["position"] = {1e300, 0, 0}; },
+         "content/levels.json: test.start.position[0]: expected a number from -1e+30 to 1e+30, found 1e+300"},
+        {"levels.json",
+         [](json& d) {
+             d["career"][3]["stops"][1]["position"] = json::array();
+             for (int i = 0; i < 10000; ++i) d["career"][3]["stops"][1]["position"].push_back(i);
+         },
+         "content/levels.json: career[3].stops[1].position: expected an array of 3 numbers, found "
+         "[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,1... (48891 bytes)"},
+        {"levels.json", [](json& d) { d["career"][1]["fu\x1b[2Jel"] = 3; },
+         "content/levels.json: career[1].fu\\x1b[2Jel: unknown field (expected one of: name, start, time_limit, "
+         "fuel_km, completion_cash, stops, pickups, traffic, agent_areas, obstacles)"},
     };
     for (const Case& c : cases) {
         json doc = Read(c.file);
         ASSERT_EQ(LoadError(c.file, doc), "") << "the shipped " << c.file << " must load";
         c.edit(doc);
         EXPECT_EQ(LoadError(c.file, doc), c.message);
+    }
+}
+
+TEST(ContentTest, BoundsAreComparedAsTheFloatTheGameKeeps) {
+    json doc = Read("levels.json");
+    doc["career"][0]["fuel_km"] = 0.1;
+    doc["career"][1]["fuel_km"] = 100;
+    EXPECT_EQ(LoadError("levels.json", doc), "");
+    doc["career"][0]["fuel_km"] = 0.0999;
+    EXPECT_EQ(LoadError("levels.json", doc),
+              "content/levels.json: career[0].fuel_km: expected a number from 0.1 to 100, found 0.0999");
+}
+
+TEST(ContentTest, HostileTextIsRefusedWithAShortMessage) {
+    const auto error = [](const std::string& text) -> std::string {
+        try {
+            JsonField::ParseText("content/city.json", text);
+        } catch (const ContentError& e) {
+            return e.what();
+        }
+        return "";
+    };
+    EXPECT_EQ(error("{\"grid\": [1e309]}").rfind("content/city.json: not valid JSON: ", 0), 0u);
+    EXPECT_NE(error("{\"grid\": [1e309]}").find("number overflow"), std::string::npos);
+    // Deep nesting is refused while parsing (the value is never built, walked or printed).
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    EXPECT_EQ(error(deep), "content/city.json: nested deeper than 32 arrays and objects");
+    EXPECT_EQ(error(std::string(31, '[') + std::string(31, ']')), "");
+
+    try {
+        JsonField::ParseFile(kDir + "scripts");
+        ADD_FAILURE() << "a folder parsed as a content file";
+    } catch (const ContentError& e) {
+        EXPECT_EQ(std::string(e.what()), kDir + "scripts: is a folder, not a content file");
     }
 }
 

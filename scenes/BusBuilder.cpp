@@ -36,6 +36,7 @@
 #include "vehicle/GearConfig.h"
 #include "vehicle/IndicatorHandling.h"
 #include "vehicle/MyBusViewConfig.h"
+#include "vehicle/SteerWheelController.h"
 
 using namespace platform;
 
@@ -161,6 +162,33 @@ std::shared_ptr<Texture> RouteSign(int route) {
     });
     tex->filterMode = Texture::FilterMode::Bilinear;
     return tex;
+}
+
+// The cabin's steering wheel below the driver's eye. It turns about its own y axis, which points up and back
+// at the driver along the column.
+GameObject* CabinWheel(Transform* inside, Vector3 eye, float dashTop) {
+    const Vector3 hub{eye.x, std::max(dashTop + 0.05f, eye.y - 0.32f), eye.z + 0.6f};
+    const Vector3 axis = Vector3{0.0f, 0.8f, -0.6f}.normalized();
+    constexpr float kRadius = 0.2f;
+    constexpr int kSegments = 16;
+    LowPolyMesh wheel;
+    for (int i = 0; i < kSegments; ++i) {
+        const float deg = 360.0f * static_cast<float>(i) / kSegments;
+        const float a = deg * Mathf::Deg2Rad;
+        wheel.Box({kRadius * std::sin(a), 0, kRadius * std::cos(a)},
+                  {2.0f * Mathf::PI * kRadius / kSegments + 0.01f, 0.03f, 0.03f}, kTyre,
+                  Quaternion::Euler(0, deg, 0));
+    }
+    // Three spokes, the one pointing at the driver's knees marking how far the wheel is turned.
+    for (float deg : {90.0f, 180.0f, 270.0f}) {
+        const float a = deg * Mathf::Deg2Rad;
+        wheel.Box({0.5f * kRadius * std::sin(a), 0, 0.5f * kRadius * std::cos(a)}, {0.03f, 0.02f, kRadius},
+                  kSpoke, Quaternion::Euler(0, deg, 0));
+    }
+    wheel.Disc({0, 0.012f, 0}, Vector3::up(), 0.05f, kRim, kSpoke, 12);
+    GameObject* model = Parts("SteeringWheel", inside, hub, wheel);
+    model->transform().setLocalRotation(Quaternion::LookRotation({0.0f, axis.z * -1.0f, axis.y}, axis));
+    return model;
 }
 
 // A wheel turning on its own x axis: tyre, rim and spokes that show the turning.
@@ -606,6 +634,8 @@ GameObject* BusBuilder::Build(const VehicleFigures::Vehicle& v, int number, cons
         rect->sizeDelta = panelSize * 1000.0f;
         rect->pivot = {1.0f, 1.0f};
         screen->transform().setLocalScale({0.001f, 0.001f, 0.001f});
+
+        bus->AddComponent<SteerWheelController>()->steerWheel = CabinWheel(&inside->transform(), eye, dashTop);
     }
     inside->SetActive(false);
 

@@ -175,6 +175,8 @@ TEST_F(VehicleControlTest, SpeedTextShowsTheDisplaySpeedOfEitherDirection) {
 TEST_F(VehicleControlTest, EachSteeringSchemeFeedsItsOwnSource) {
     Build();
     platform::Input::SetAcceleration({1.7f, 0.2f, -0.9f});
+    // A finger holds the wheel at 100 degrees, so it does not spring back.
+    wheel->wheelBeingHeld = true;
     wheel->wheelAngle = 100.0f;
     control->SteerInput(-1);
     struct Case {

@@ -103,6 +103,7 @@ void GameManager::Start() {
     LockNormalLevelObjects();
     ResetRVButtons();
 
+    sceneStarted_ = true;
     if (PluginsInitialization::isPluginInitialized) {
         AdvertService::LoadRewardedVideo(kGameplayPlacement);
         PluginsInitialization::isRewarded = false;
@@ -385,7 +386,9 @@ void GameManager::RewardedPanel(int value) {
 
 // Completed by the rewarded-offer work.
 void GameManager::VideoComplete() {
-    if (PluginsInitialization::isRewarded) return;
+    // A controller whose scene is still loading has offered nothing yet: the video belonged to the scene
+    // before, whose offer is gone with it.
+    if (!sceneStarted_ || PluginsInitialization::isRewarded) return;
     if (GrantReward(RewardedVideoHandler::m_RewardedVideoType)) PluginsInitialization::isRewarded = true;
     PlayerStop(false);
     StartCoroutine(waitForSound(true));

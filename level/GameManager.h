@@ -185,6 +185,9 @@ private:
     void RefillCash();
     // Child i of dialogues, or nullptr.
     platform::GameObject* Panel(int index) const;
+
+    // The start sequence has run; completion notices are ignored before it.
+    bool sceneStarted_ = false;
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -35,21 +36,29 @@ protected:
         line.script = scriptFile;
         line.report = reportFile;
         line.content = content;
+        line.adsReady = adsReady;
+        line.adVideoSeconds = adVideoSeconds;
         std::ostringstream out, err;
         const int code = HeadlessRun::Run(line, out, err);
         if (errors) *errors = err.str();
         report = JsonField::ParseFile(reportFile);
         return code;
     }
+    // The advert SDK is up from the start of the run (with zero delays: a clip ends at its first frame).
+    bool adsReady = false;
+    std::optional<double> adVideoSeconds;
+
     // A copy of the shipped content whose test level gives the clock `seconds`.
-    std::string ContentWithTimeLimit(int seconds) {
+    std::string ContentWithTimeLimit(int seconds) { return ContentWithTestLevel("time_limit", seconds); }
+    // A copy of the shipped content with one field of the test level changed.
+    std::string ContentWithTestLevel(const std::string& field, const json& value) {
         const std::filesystem::path dir = TempDir() / "content";
         std::filesystem::create_directories(dir);
         const std::string from = std::string(GAME_SOURCE_DIR) + "/content/";
         for (const char* f : {"city.json", "vehicles.json"})
             std::filesystem::copy_file(from + f, dir / f, std::filesystem::copy_options::overwrite_existing);
         json levels = JsonField::ParseFile(from + "levels.json");
-        levels["test"]["time_limit"] = seconds;
+        levels["test"][field] = value;
         std::ofstream(dir / "levels.json") << levels.dump();
         return dir.string();
     }
@@ -112,6 +121,61 @@ TEST_F(HeadlessRunTest, TheClockRunsOutIntoTheOffer) {
     ASSERT_EQ(Run("tap Engine\nwait 21\ntap CancelVideo\nwait 0.5\n", r, nullptr, content), 0);
     EXPECT_FALSE(r["dialogues"][1]["active"].get<bool>());
     EXPECT_TRUE(r["dialogues"][2]["active"].get<bool>());
+}
+
+int Count(const json& report, const std::string& event) {
+    int n = 0;
+    for (const json& e : report["analytics"]) n += e.value("name", "") == event;
+    return n;
+}
+
+TEST_F(HeadlessRunTest, TimeUpOfferWatchedPutsTwoMinutesOnTheRunningClock) {
+    adsReady = true;
+    json r;
+    ASSERT_EQ(Run("tap Engine\nwait 21\ntap WatchVideo\nwait 2\n", r, nullptr, ContentWithTimeLimit(20)), 0);
+    EXPECT_FALSE(r["dialogues"][1]["active"].get<bool>());
+    EXPECT_TRUE(r["clock"]["running"].get<bool>());
+    EXPECT_NEAR(r["clock"]["time"].get<double>(), 118.0, 0.1);
+    EXPECT_NEAR(r["clock"]["total_time"].get<double>(), 140.0, 0.01);
+    EXPECT_EQ(Count(r, "Ad_Experiment:Level_Timeout_Screen:AdType_RewardedVideo:Ad_Shown"), 1);
+    EXPECT_EQ(Count(r, "RewardedVideo:Gameplay_Screen:Time_VideoCompleted"), 1);
+    EXPECT_EQ(r["ads"]["notices"]["video_completed"], 1);
+    EXPECT_EQ(r["ads"]["showing"]["what"], "none");
+}
+
+TEST_F(HeadlessRunTest, FuelOutOfferWatchedFillsTheTank) {
+    adsReady = true;
+    // 110 m of fuel: out in the reverse after the first straight.
+    const std::string content = ContentWithTestLevel("fuel_km", 0.11);
+    json r;
+    ASSERT_EQ(Run("tap Engine\nwait 0.5\npress Accelerator\nwait 20\nrelease Accelerator\nwait 1\n"
+                  "press Brake\nwait 20\nrelease Brake\nwait 1\nmark empty\ntap WatchVideo\nwait 1\n",
+                  r, nullptr, content),
+              0);
+    EXPECT_TRUE(r["marks"]["empty"]["bus"]["distance_m"].get<double>() > 110.0);
+    EXPECT_FALSE(r["dialogues"][1]["active"].get<bool>());
+    EXPECT_FALSE(r["fuel"]["empty"].get<bool>());
+    EXPECT_NEAR(r["fuel"]["remaining_km"].get<double>(), 0.11, 0.001);
+    EXPECT_FALSE(r["widgets"]["GetMoreFuel"].get<bool>());
+    // The fuel reward leaves the clock stopped until the engine is next started.
+    EXPECT_FALSE(r["clock"]["running"].get<bool>());
+    EXPECT_EQ(Count(r, "RewardedVideo:Gameplay_Screen:Fuel_VideoCompleted"), 1);
+}
+
+TEST_F(HeadlessRunTest, ClosingTheClipEarlyGrantsNothing) {
+    adsReady = true;
+    // A real clip length for once; the close button shows at once with zero delays.
+    adVideoSeconds = 3.0;
+    json r;
+    ASSERT_EQ(Run("tap Engine\nwait 21\ntap WatchVideo\nwait 1\nmark playing\ntap AdClose\nwait 5\n", r,
+                  nullptr, ContentWithTimeLimit(20)),
+              0);
+    EXPECT_TRUE(r["marks"].contains("playing"));
+    EXPECT_TRUE(r["dialogues"][1]["active"].get<bool>());
+    EXPECT_FALSE(r["clock"]["running"].get<bool>());
+    EXPECT_EQ(r["ads"]["videos_closed_early"], 1);
+    EXPECT_EQ(r["ads"]["notices"]["video_completed"], 0);
+    EXPECT_EQ(Count(r, "RewardedVideo:Gameplay_Screen:Time_VideoCompleted"), 0);
 }
 
 TEST_F(HeadlessRunTest, AMissingWidgetStopsTheRunAtItsLine) {

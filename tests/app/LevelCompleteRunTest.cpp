@@ -22,6 +22,9 @@ const std::string kContent = std::string(GAME_SOURCE_DIR) + "/content/";
 
 class LevelCompleteRunTest : public GameTest {
 protected:
+    // The advert SDK is up from the start of the run.
+    bool adsReady = false;
+
     // Runs the test level with the script file at full speed; returns the exit code and fills report.
     int RunFile(const std::string& scriptFile, json& report, std::string* errors = nullptr) {
         const std::string reportFile = (TempDir() / "report.json").string();
@@ -31,6 +34,7 @@ protected:
         line.maxSpeed = true;
         line.script = scriptFile;
         line.report = reportFile;
+        line.adsReady = adsReady;
         std::ostringstream out, err;
         const int code = HeadlessRun::Run(line, out, err);
         if (errors) *errors = err.str();
@@ -106,6 +110,28 @@ TEST_F(LevelCompleteRunTest, TheDrivingAidSaysWhyItCannotDrive) {
         EXPECT_EQ(r["error"].get<std::string>().substr(0, expected.size()), expected);
         EXPECT_NE(errors.find(expected), std::string::npos);
     }
+}
+
+TEST_F(LevelCompleteRunTest, DoubleRewardAddsTheCompletionCashOnce) {
+    adsReady = true;
+    std::ifstream in(kContent + "scripts/test-level-complete.txt");
+    std::stringstream script;
+    script << in.rdbuf() << "mark paid\ntap DoubleReward\nwait 4\n";
+    json r;
+    std::string errors;
+    ASSERT_EQ(Run(script.str(), r, &errors), 0) << errors;
+    const int completion = JsonField::ParseFile(kContent + "levels.json")["test"]["completion_cash"].get<int>();
+    const int xp = r["xp"]["stored"].get<int>();
+    const int paid = 500 + completion + 10 * xp;
+    EXPECT_EQ(r["store"]["Cash"], paid + completion);
+    EXPECT_FALSE(r["widgets"]["DoubleReward"].get<bool>());
+    int doubled = 0;
+    for (const json& e : r["analytics"])
+        if (e.value("name", "") == "RewardedVideo:LevelComplete_Panel:DoubleYourReward_VideoCompleted") {
+            ++doubled;
+            EXPECT_EQ(e["value"], 2 * completion);
+        }
+    EXPECT_EQ(doubled, 1);
 }
 
 }  // namespace

@@ -29,10 +29,24 @@ public:
         Sdk().CompleteVideo();
         Engine::Tick(kFrame);
     }
-    bool Sent(const std::string& name) const {
+    bool Sent(const std::string& name) const { return Count(name) > 0; }
+    int Count(const std::string& name) const {
+        int n = 0;
+        for (const AnalyticsEvent& e : Analytics::Events()) n += e.name == name;
+        return n;
+    }
+    int Completions() const {
+        int n = 0;
         for (const AnalyticsEvent& e : Analytics::Events())
-            if (e.name == name) return true;
-        return false;
+            n += e.name.size() > 15 && e.name.compare(e.name.size() - 15, 15, "_VideoCompleted") == 0;
+        return n;
+    }
+    // The time's-up offer is open with the clock stopped.
+    void RunOutOfTime() {
+        gm->ToggleEngine();
+        clock->time = 0.01f;
+        Step(kFrame);
+        ASSERT_TRUE(PanelShown(1));
     }
 };
 
@@ -136,6 +150,83 @@ TEST_F(RewardedVideoProtocolTest, UnlocksHideTheirOffersAndAMenuPurposeGrantsNot
     Watch();
     EXPECT_EQ(DataStorage::Cash(), cash);
     EXPECT_FALSE(PluginsInitialization::isRewarded);
+}
+
+TEST_F(RewardedVideoProtocolTest, StrayAndRepeatedNoticesGrantAtMostOnce) {
+    StartSdk();
+    Build();
+    // Nothing requested in this level: the pending purpose is the launch's EarnCash, which grants nothing
+    // here; play goes on.
+    Ads::rewardedVideoCompleted().Invoke();
+    EXPECT_EQ(Completions(), 0);
+    EXPECT_FALSE(PluginsInitialization::isRewarded);
+
+    // Two notices for one video: the second finds the reward granted.
+    RunOutOfTime();
+    gm->WatchTimeRV();
+    Sdk().CompleteVideo();
+    Sdk().DeliverNotices();
+    Ads::rewardedVideoCompleted().Invoke();
+    Step(kFrame);
+    EXPECT_EQ(Count("RewardedVideo:Gameplay_Screen:Time_VideoCompleted"), 1);
+    EXPECT_FLOAT_EQ(clock->total_time, 90.0f + 120.0f);
+
+    // The purpose overwritten while a clip plays: the notice is honoured under the newer purpose, once.
+    gm->WatchFuelRV();  // plays
+    gm->WatchUnlockMapRV();  // no second clip while one plays, but the purpose is now the map
+    Watch();
+    Ads::rewardedVideoCompleted().Invoke();
+    EXPECT_TRUE(DataStorage::HasMap());
+    EXPECT_EQ(Count("RewardedVideo:Gameplay_Screen:UnlockMap_VideoCompleted"), 1);
+    EXPECT_EQ(Count("RewardedVideo:Gameplay_Screen:Fuel_VideoCompleted"), 0);
+    EXPECT_EQ(Completions(), 2);
+}
+
+TEST_F(RewardedVideoProtocolTest, NoticeWhileTheNextSceneLoadsGrantsNothing) {
+    StartSdk();
+    Build();
+    RunOutOfTime();
+    gm->WatchTimeRV();
+    ASSERT_TRUE(Sdk().videoPlaying());
+
+    // "Restart": the level goes and a new one is woken, its start sequence still to run, when the clip's
+    // notice comes.
+    Destroy(events);
+    Destroy(bus);
+    Step(kFrame);
+    CreateLevel();
+    Sdk().CompleteVideo();
+    Sdk().DeliverNotices();
+    EXPECT_EQ(Completions(), 0);
+    Step(kFrame);
+    EXPECT_FALSE(PanelShown(1));
+    EXPECT_FLOAT_EQ(clock->total_time, 90.0f);
+    EXPECT_FALSE(ClockRunning());
+    EXPECT_FALSE(PluginsInitialization::isRewarded);
+}
+
+TEST_F(RewardedVideoProtocolTest, DoubleRewardCreditsTheCompletionCashOnce) {
+    StartSdk();
+    Build();
+    DataStorage::Cash(1000);
+    DataStorage::level_complete = true;
+    gm->ActivePanel(3);
+    Step(1.0f);
+    const int paid = DataStorage::Cash();
+    gm->WatchDoubleYourReward();
+    Watch();
+    Ads::rewardedVideoCompleted().Invoke();
+    Step(3.0f);
+    EXPECT_EQ(DataStorage::Cash(), paid + 2000);
+    EXPECT_FALSE(Shown(gm->doubleYourRewardButton));
+    const auto& events = Analytics::Events();
+    int doubled = 0;
+    for (const AnalyticsEvent& e : events)
+        if (e.name == "RewardedVideo:LevelComplete_Panel:DoubleYourReward_VideoCompleted") {
+            ++doubled;
+            EXPECT_EQ(e.value, 4000.0f);
+        }
+    EXPECT_EQ(doubled, 1);
 }
 
 TEST_F(RewardedVideoProtocolTest, PaidRefillGrantsWhatThePanelOffers) {

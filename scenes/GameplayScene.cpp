@@ -199,7 +199,8 @@ void GameplayScene::Build(const GameContent& content, const Options& options) {
     // The outside camera.
     GameObject* cam = GameObject::Create("Main Camera");
     cam->setTag("MainCamera");
-    cam->AddComponent<Camera>();
+    // The HUD is laid out for a 16:9 screen at least as wide; narrower windows keep that sideways view.
+    cam->AddComponent<Camera>()->fitAspect = 16.0f / 9.0f;
     cam->AddComponent<AudioListener>();
     auto* follow = cam->AddComponent<FollowCamera>();
 

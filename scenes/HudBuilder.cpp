@@ -66,6 +66,9 @@ public:
         root->setLayer(Layers::NameToLayer("UI"));
         h_.canvas = root->AddComponent<Canvas>();
         h_.canvas->referenceResolution = {1280, 720};
+        // The layout is made for 1280 x 720; a narrower or taller window gives the spare room to its longer
+        // side, so corners never close in on each other.
+        h_.canvas->expand = true;
         Transform* r = &root->transform();
         StatusBar(r);
         Generic(r);
@@ -131,9 +134,10 @@ private:
 
         h_.fuelPanel = K::Widget("FuelPanel", b, K::kUpperLeft, {20, -100}, {300, 126});
         Transform* f = &h_.fuelPanel->transform();
-        K::AddImage(K::Widget("FuelBack", f, K::kUpperLeft, {0, 0}, {300, 64}), kPanel, "panel");
-        K::Label("FuelLabel", f, K::kUpperLeft, {8, -12}, {70, 40}, "FUEL", 24);
-        GameObject* gauge = K::Widget("FuelGauge", f, K::kUpperLeft, {82, -14}, {206, 36});
+        GameObject* back = K::Widget("FuelBack", f, K::kUpperLeft, {0, 0}, {300, 64});
+        K::AddImage(back, kPanel, "panel");
+        K::Label("FuelLabel", &back->transform(), K::kUpperLeft, {8, -12}, {70, 40}, "FUEL", 24);
+        GameObject* gauge = K::Widget("FuelGauge", &back->transform(), K::kUpperLeft, {82, -14}, {206, 36});
         h_.fuelGauge = K::AddImage(gauge, kGreen, "fuel_bar");
         h_.fuelGauge->type = Image::Type::Filled;
         h_.fuelGauge->fillMethod = Image::FillMethod::Horizontal;
@@ -143,7 +147,7 @@ private:
                           Call(gm_, &GameManager::WatchGetMoreFuelRV));
         h_.getMoreFuel->gameObject()->SetActive(false);
 
-        h_.unlockMap = K::MakeButton("UnlockMap", b, K::kUpperRight, {-270, -112}, {230, 60}, "Map  (video)",
+        h_.unlockMap = K::MakeButton("UnlockMap", b, K::kUpperRight, {-270, -100}, {230, 56}, "Map  (video)",
                                      kAmber, Call(gm_, &GameManager::WatchUnlockMapRV));
         GameObject* map = K::Widget("Minimap", b, K::kUpperRight, {-20, -112}, {240, 150});
         h_.minimapCanvas = map->AddComponent<Canvas>();
@@ -188,7 +192,8 @@ private:
         h_.seatBelt = K::MakeButton("SeatBelt", g, K::kUpperLeft, {260, -240}, {120, 90}, "BELT", kBlue,
                                     Call(vc_, &VehicleControl::SeatBelt))
                           ->gameObject();
-        K::MakeButton("Horn", g, K::kBottom, {0, 16}, {180, 84}, "HORN", kGrey,
+        // Beside the pedals, clear of the bus at the bottom centre.
+        K::MakeButton("Horn", g, K::kLowerRight, {-196, 326}, {150, 80}, "HORN", kGrey,
                       Call(sound_, &SoundManager::Horn));
         h_.normalLevelObjects.push_back(indicators);
     }
@@ -207,9 +212,8 @@ private:
                           Call(vc_, &VehicleControl::BrakeInput, 0));
         K::MakeHoldButton("Handbrake", p, K::kLowerRight, {-196, 226}, {150, 90}, "P", kGrey,
                           Call(vc_, &VehicleControl::Handbrake, 1), Call(vc_, &VehicleControl::Handbrake, 0));
-        // 1 to 5: the steering schemes (1 the plate under the buttons and the wheel).
-        GameObject* plate = K::Widget("SteerBase", v, K::kLowerLeft, {10, 10}, {370, 290});
-        K::AddImage(plate, {0.0f, 0.0f, 0.0f, 0.25f}, "panel")->raycastTarget = false;
+        // 1 to 5: the steering schemes (1 the common base of the buttons and the wheel, drawn as nothing).
+        K::Widget("SteerBase", v, K::kLowerLeft, {10, 10}, {370, 290});
         K::MakeHoldButton("Left", v, K::kLowerLeft, {20, 20}, {170, 170}, "<", kGrey,
                           Call(vc_, &VehicleControl::SteerInput, -1),
                           Call(vc_, &VehicleControl::SteerInput, 0));
@@ -222,42 +226,51 @@ private:
         // 6: the gear lever; 7: its hint, hidden by both pedal layouts; 8: the automatic mark.
         GameObject* lever = K::Fill("GearLever", v);
         Transform* l = &lever->transform();
-        K::MakeButton("Forward", l, K::kLowerRight, {-20, 286}, {160, 80}, "D", kGrey,
-                      Call(vc_, &VehicleControl::GearInput, 1));
-        K::MakeButton("Reverse", l, K::kLowerRight, {-20, 372}, {160, 80}, "R", kGrey,
+        Button* drive = K::MakeButton("Forward", l, K::kLowerRight, {-20, 286}, {160, 80}, "D", kGrey,
+                                      Call(vc_, &VehicleControl::GearInput, 1));
+        Button* reverse = K::MakeButton("Reverse", l, K::kLowerRight, {-20, 372}, {160, 80}, "R", kGrey,
                       Call(vc_, &VehicleControl::GearInput, -1));
-        GameObject* fwd = K::Widget("ForwardMark", l, K::kLowerRight, {-186, 301}, {20, 50});
+        // The chosen direction's mark lies along the inner edge of its own button.
+        GameObject* fwd = K::Widget("ForwardMark", &drive->gameObject()->transform(), K::kLeft, {6, 0}, {12, 56});
         K::AddImage(fwd, kGold)->raycastTarget = false;
-        GameObject* rev = K::Widget("ReverseMark", l, K::kLowerRight, {-186, 387}, {20, 50});
+        GameObject* rev = K::Widget("ReverseMark", &reverse->gameObject()->transform(), K::kLeft, {6, 0}, {12, 56});
         K::AddImage(rev, kGold)->raycastTarget = false;
         rev->SetActive(false);
         h_.gearMarks = {fwd, rev};
-        K::Label("LeverHint", v, K::kLowerRight, {-190, 420}, {160, 30}, "Lever: D / R", 22)
+        K::Label("LeverHint", v, K::kLowerRight, {-20, 458}, {160, 30}, "Lever: D / R", 22)
             ->gameObject()
             ->SetActive(false);
-        K::Label("AutoGear", v, K::kLowerRight, {-20, 300}, {160, 50}, "AUTO", 30);
+        K::Label("AutoGear", v, K::kLowerRight, {-20, 286}, {160, 50}, "AUTO", 30);
     }
 
+    // The bus stands in the bottom centre of the outside views: the right-hand controls keep to three
+    // columns from the right edge (accelerator; brake, hand brake and horn; speed dial and engine), the
+    // steering to the left corner, and the middle stays open from the bottom to the pop-ups.
     void Dial(Transform* r) {
-        GameObject* dial = K::Widget("SpeedDial", r, K::kLowerRight, {-356, 20}, {180, 150});
+        GameObject* dial = K::Widget("SpeedDial", r, K::kLowerRight, {-360, 20}, {144, 200});
         K::AddImage(dial, kPanel, "dial")->raycastTarget = false;
         Transform* d = &dial->transform();
-        h_.speedText = K::Label("SpeedText", d, K::kTop, {0, -8}, {160, 70}, "0", 60);
-        K::Label("SpeedUnit", d, K::kTop, {0, -74}, {160, 30}, "km/h", 22);
-        h_.gearText = K::Label("GearText", d, K::kLowerLeft, {8, 8}, {46, 36}, "0", 28);
-        GameObject* bar = K::Widget("RpmBar", d, K::kLowerLeft, {58, 14}, {112, 22});
+        // Top to bottom: the figure, its unit, the needle's sweep, the gear and the revolutions bar.
+        h_.speedText = K::Label("SpeedText", d, K::kTop, {0, -6}, {136, 62}, "0", 56);
+        K::Label("SpeedUnit", d, K::kTop, {0, -70}, {136, 26}, "km/h", 22);
+        h_.gearText = K::Label("GearText", d, K::kLowerLeft, {6, 8}, {36, 32}, "0", 28);
+        GameObject* bar = K::Widget("RpmBar", d, K::kLowerLeft, {46, 14}, {90, 20});
         h_.rpmBar = K::AddImage(bar, kAmber, "rpm_bar");
         h_.rpmBar->type = Image::Type::Filled;
         h_.rpmBar->fillMethod = Image::FillMethod::Horizontal;
         h_.rpmBar->setFillAmount(0.0f);
         h_.rpmBar->raycastTarget = false;
-        h_.speedNeedle = K::Widget("SpeedNeedle", d, K::kCentre, {0, 0}, {4, 60});
+        // Turned about its foot: upright at 0, 110 degrees to the left at rest.
+        GameObject* hub = K::Widget("NeedleHub", d, K::kBottom, {0, 56}, {12, 12});
+        K::AddImage(hub, Color::white(), "lamp")->raycastTarget = false;
+        h_.speedNeedle = K::Widget("SpeedNeedle", d, K::kBottom, {0, 62}, {5, 38});
+        h_.speedNeedle->GetComponent<RectTransform>()->pivot = {0.5f, 0.0f};
         K::AddImage(h_.speedNeedle, kRed)->raycastTarget = false;
         h_.controls = {dial};
     }
 
     void Engine(Transform* r) {
-        GameObject* e = K::Widget("Engine", r, K::kBottom, {0, 116}, {180, 180});
+        GameObject* e = K::Widget("Engine", r, K::kLowerRight, {-360, 232}, {144, 144});
         K::AddImage(e, kRed, "engine_button");
         e->AddComponent<Button>()->onClick.Subscribe(Call(gm_, &GameManager::ToggleEngine));
         // Child 0: the mark of a running engine.
@@ -272,10 +285,10 @@ private:
 
     void Doors(Transform* r) {
         GameObject* d = K::Fill("DoorButtons", r);
-        // Where the engine button stands while the bus is on the road (it is hidden at a stop).
-        Button* open = K::MakeButton("DoorOpen", &d->transform(), K::kCentre, {0, -20}, {300, 100},
+        // Under the right thumb, where the pedals are while driving (they are hidden at a stop).
+        Button* open = K::MakeButton("DoorOpen", &d->transform(), K::kLowerRight, {-20, 20}, {320, 110},
                                      "OPEN DOORS", kGreen, Call(doors_, &DoorsHandling::DoorOpen));
-        Button* close = K::MakeButton("DoorClose", &d->transform(), K::kCentre, {0, -20}, {300, 100},
+        Button* close = K::MakeButton("DoorClose", &d->transform(), K::kLowerRight, {-20, 20}, {320, 110},
                                       "CLOSE DOORS", kBlue, Call(doors_, &DoorsHandling::DoorClose));
         open->gameObject()->SetActive(false);
         close->gameObject()->SetActive(false);
@@ -286,7 +299,7 @@ private:
                       const std::string& text, Color colour) {
         GameObject* p = K::Widget(name, parent, K::kTop, at, size);
         if (colour.a > 0.0f) K::AddImage(p, colour, "popup")->raycastTarget = false;
-        if (!text.empty()) K::AddText(K::Fill("Text", &p->transform()), text, 34);
+        if (!text.empty()) K::AddText(K::Fill("Text", &p->transform()), text, 28);
         auto* anim = p->AddComponent<Animation>();
         anim->playAutomatically = false;
         anim->AddClip(FadeClip());
@@ -298,19 +311,21 @@ private:
         GameObject* group = K::Fill("Popups", r);
         Transform* g = &group->transform();
         const Color gain{0.12f, 0.45f, 0.20f, 0.9f}, loss{0.55f, 0.12f, 0.12f, 0.9f}, none{0, 0, 0, 0};
-        h_.gains = {Popup("GainFrame", g, {0, -190}, {460, 64}, "", gain),
-                    Popup("GainIndicator", g, {0, -190}, {460, 64}, "+20 XP  Indicator used", none),
-                    Popup("GainGreenLight", g, {0, -190}, {460, 64}, "+40 XP  Green light", none),
-                    Popup("GainStop", g, {0, -190}, {460, 64}, "+50 XP  Well parked", none)};
-        h_.losses = {Popup("LossFrame", g, {0, -262}, {460, 64}, "", loss),
-                     Popup("LossIndicator", g, {0, -262}, {460, 64}, "-10 XP  No indicator", none),
-                     Popup("LossRedLight", g, {0, -262}, {460, 64}, "-20 XP  Red light", none),
-                     Popup("LossCollision", g, {0, -262}, {460, 64}, "-50 XP  Collision", none)};
-        h_.cashMessage =
-            Popup("CashMessage", g, {0, -334}, {460, 64}, "+500 Cash", {0.55f, 0.45f, 0.05f, 0.9f});
-        h_.seatBeltMessage = Popup("SeatBeltMessage", g, {0, -334}, {460, 64}, "+100 XP  Seat belt on", gain);
-        h_.wrongDirectionMessage =
-            Popup("WrongDirectionMessage", g, {0, -406}, {560, 72}, "Wrong direction!", loss);
+        // Above the bus, between the side clusters: gains left of losses, then cash and belt, then the
+        // wrong-direction warning, so notices arriving together never cover each other.
+        const Vector2 half{244, 48}, whole{492, 48};
+        const float left = -124, right = 124;
+        h_.gains = {Popup("GainFrame", g, {left, -166}, half, "", gain),
+                    Popup("GainIndicator", g, {left, -166}, half, "+20 XP  Indicator used", none),
+                    Popup("GainGreenLight", g, {left, -166}, half, "+40 XP  Green light", none),
+                    Popup("GainStop", g, {left, -166}, half, "+50 XP  Well parked", none)};
+        h_.losses = {Popup("LossFrame", g, {right, -166}, half, "", loss),
+                     Popup("LossIndicator", g, {right, -166}, half, "-10 XP  No indicator", none),
+                     Popup("LossRedLight", g, {right, -166}, half, "-20 XP  Red light", none),
+                     Popup("LossCollision", g, {right, -166}, half, "-50 XP  Collision", none)};
+        h_.cashMessage = Popup("CashMessage", g, {left, -220}, half, "+500 Cash", {0.55f, 0.45f, 0.05f, 0.9f});
+        h_.seatBeltMessage = Popup("SeatBeltMessage", g, {right, -220}, half, "+100 XP  Seat belt on", gain);
+        h_.wrongDirectionMessage = Popup("WrongDirectionMessage", g, {0, -274}, whole, "Wrong direction!", loss);
     }
 
     // The six result figures of one panel, under parent.

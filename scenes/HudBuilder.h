@@ -1,5 +1,8 @@
 #pragma once
-// Builds the gameplay screen on a 1280 x 720 reference canvas, large and thumb-friendly: the status bar
+// Builds the gameplay screen on a 1280 x 720 reference canvas that grows to the window's longer side (a
+// narrower or taller window gets more room between the corners, never less), large and thumb-friendly.
+// Every widget hangs from a corner or edge and keeps clear of the bus, which the outside views show in the
+// bottom centre, and of the other widgets (tests/scenes/HudLayoutTest checks four window shapes). The status bar
 // (clock, XP, fuel, the get-more and unlock offers, the minimap), the controls common to every level, the
 // driving controls by scheme, the speed dial, the engine button with its blink, the door buttons, the
 // XP pop-ups with their fade, and the six panels in their order. Every button is bound to the operation

@@ -74,7 +74,13 @@ Matrix4x4 Camera::projectionMatrix(float aspectRatio) const {
         float h = orthographicSize, w = orthographicSize * aspectRatio;
         return Matrix4x4::Ortho(-w, w, -h, h, nearClipPlane, farClipPlane);
     }
-    return Matrix4x4::Perspective(fieldOfView, aspectRatio, nearClipPlane, farClipPlane);
+    return Matrix4x4::Perspective(VerticalFieldOfView(aspectRatio), aspectRatio, nearClipPlane, farClipPlane);
+}
+
+float Camera::VerticalFieldOfView(float aspectRatio) const {
+    if (fitAspect <= 0.0f || aspectRatio <= 0.0f || aspectRatio >= fitAspect) return fieldOfView;
+    const float halfTan = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f) * fitAspect / aspectRatio;
+    return 2.0f * std::atan(halfTan) * Mathf::Rad2Deg;
 }
 
 Vector3 Camera::WorldToViewportPoint(Vector3 world, float aspectRatio) const {
@@ -87,7 +93,7 @@ Vector3 Camera::WorldToViewportPoint(Vector3 world, float aspectRatio) const {
 // keeps far points exact.
 Vector3 Camera::ViewportToWorldPoint(Vector3 viewport, float aspectRatio) const {
     float d = viewport.z;
-    float halfH = orthographic ? orthographicSize : d * std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+    float halfH = orthographic ? orthographicSize : d * std::tan(VerticalFieldOfView(aspectRatio) * Mathf::Deg2Rad * 0.5f);
     float halfW = halfH * aspectRatio;
     Vector3 local{(viewport.x * 2.0f - 1.0f) * halfW, (viewport.y * 2.0f - 1.0f) * halfH, d};
     return transform().position() + transform().rotation() * local;

@@ -22,6 +22,11 @@ public:
 
     // Vertical field of view in degrees (perspective only).
     float fieldOfView = 60.0f;
+    // On a view narrower than this aspect (width / height) the sideways view of this aspect is kept and the
+    // vertical one widens, so a tall window sees more sky and road rather than a closer scene. 0 = off.
+    float fitAspect = 0.0f;
+    // The vertical field of view in degrees used for a view of this aspect.
+    float VerticalFieldOfView(float aspect) const;
     // Clip distances in metres.
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;

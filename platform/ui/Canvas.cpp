@@ -11,6 +11,8 @@ float Canvas::ScaleFactor(Vector2 screenSize) const {
     if (renderMode == RenderMode::WorldSpace) return 1.0f;
     if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f) return 1.0f;
     if (screenSize.x <= 0.0f || screenSize.y <= 0.0f) return 1.0f;
+    if (expand)
+        return std::min(screenSize.x / referenceResolution.x, screenSize.y / referenceResolution.y);
     // Blend in log space so that a screen twice as wide and half as high keeps the scale at 1 for match 0.5.
     const float w = std::log2(screenSize.x / referenceResolution.x);
     const float h = std::log2(screenSize.y / referenceResolution.y);

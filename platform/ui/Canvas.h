@@ -27,6 +27,10 @@ public:
     Vector2 referenceResolution{1280.0f, 720.0f};
     // 0 scales with the screen width, 1 with the height, between blends the two.
     float matchWidthOrHeight = 0.5f;
+    // Scale so that the whole reference area fits on the screen (the smaller of the width and height
+    // scales) and the spare room goes to the longer side; matchWidthOrHeight is then unused. A layout made
+    // for the reference shape keeps its corners apart on any window.
+    bool expand = false;
 
     // Screen pixels per reference pixel for a screen of this size (1 for world-space canvases).
     float ScaleFactor(Vector2 screenSize) const;

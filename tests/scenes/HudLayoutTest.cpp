@@ -1,0 +1,189 @@
+// The driving screen on four window shapes: every widget on screen stays inside the window, clear of the
+// others and clear of the bus as the outside camera shows it, in each state a newcomer meets (engine off,
+// engine on with each steering and pedal scheme, pop-ups, the door buttons at a stop).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "data/DataStorage.h"
+#include "level/GameManager.h"
+#include "loaders/GameContent.h"
+#include "platform/core/Core.h"
+#include "platform/input/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/UI.h"
+#include "scenes/GameplayScene.h"
+
+using namespace platform;
+
+namespace game {
+namespace {
+
+const GameContent& Content() {
+    static const GameContent content = GameContent::Load(GameContent::DefaultDirectory());
+    return content;
+}
+
+std::string Show(const Rect& r) {
+    std::ostringstream s;
+    s << "(" << r.x << ", " << r.y << ", " << r.width << " x " << r.height << ")";
+    return s.str();
+}
+
+bool Apart(const Rect& a, const Rect& b) {
+    return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+}
+
+bool Inside(const Rect& inner, const Rect& outer) {
+    const float e = 0.5f;
+    return inner.x >= outer.x - e && inner.y >= outer.y - e && inner.x + inner.width <= outer.x + outer.width + e &&
+           inner.y + inner.height <= outer.y + outer.height + e;
+}
+
+struct Layout {
+    int width, height;
+};
+const Layout kLayouts[] = {{1280, 720}, {1920, 1080}, {800, 600}, {720, 1280}};
+
+class HudLayoutTest : public GameTest, public ::testing::WithParamInterface<Layout> {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        Screen::SetSize(GetParam().width, GetParam().height);
+        Camera::SetScreenSize(GetParam().width, GetParam().height);
+        GameplayScene::Build(Content(), {});
+        Engine::Tick(1.0f / 60.0f);
+        gm = GameManager::instance.get();
+        ASSERT_NE(gm, nullptr);
+        bus = GameObject::FindWithTag("Player");
+        ASSERT_NE(bus, nullptr);
+    }
+    void TearDown() override {
+        Screen::Reset();
+        Camera::SetScreenSize(1280, 720);
+        GameTest::TearDown();
+    }
+    Vector2 screen() const { return {static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)}; }
+
+    // The bus as the outside camera draws it, in screen pixels.
+    Rect BusOnScreen() const {
+        Camera* cam = Camera::main();
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (Renderer* r : bus->GetComponentsInChildren<Renderer>()) {
+            if (!r->gameObject()->activeInHierarchy() || !r->enabled()) continue;
+            const Bounds b = r->bounds();
+            for (int k = 0; k < 8; ++k) {
+                const Vector3 p{k & 1 ? b.max().x : b.min().x, k & 2 ? b.max().y : b.min().y,
+                                k & 4 ? b.max().z : b.min().z};
+                const Vector3 s = cam->WorldToScreenPoint(p, GetParam().width, GetParam().height);
+                x0 = std::min(x0, s.x), y0 = std::min(y0, s.y), x1 = std::max(x1, s.x), y1 = std::max(y1, s.y);
+            }
+        }
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+
+    // The drawn widgets of the HUD outside the panels: each drawn object none of whose parents is drawn.
+    std::vector<GameObject*> Widgets() const {
+        std::vector<GameObject*> out;
+        Transform* panels = &gm->dialogues->transform();
+        for (Canvas* c : Canvas::RootCanvasesInDrawOrder())
+            for (GameObject* g : c->ObjectsInDrawOrder()) {
+                if (g->transform().IsChildOf(panels) || !g->GetComponent<RectTransform>()) continue;
+                if (!g->GetComponent<Graphic>() && !g->GetComponent<Button>() && !g->GetComponent<EventTrigger>())
+                    continue;
+                bool top = true;
+                for (Transform* t = g->transform().parent(); t && top; t = t->parent())
+                    if (t->gameObject()->GetComponent<Graphic>()) top = false;
+                if (top) out.push_back(g);
+            }
+        return out;
+    }
+
+    // The pop-up a widget belongs to (its own name outside the pop-ups).
+    static std::string Notice(GameObject* g) {
+        for (Transform* t = &g->transform(); t->parent(); t = t->parent())
+            if (t->parent()->gameObject()->name() == "Popups") return t->gameObject()->name();
+        return g->name();
+    }
+
+    void Check(const std::string& state) {
+        const Rect whole{0, 0, screen().x, screen().y};
+        const Rect busRect = BusOnScreen();
+        ASSERT_GT(busRect.width, 0.0f);
+        const std::vector<GameObject*> shown = Widgets();
+        EXPECT_GT(shown.size(), 3u) << state;
+        for (std::size_t a = 0; a < shown.size(); ++a) {
+            const Rect ra = shown[a]->GetComponent<RectTransform>()->GetScreenRect(screen());
+            EXPECT_TRUE(Inside(ra, whole)) << state << ": " << shown[a]->name() << " " << Show(ra);
+            EXPECT_TRUE(Apart(ra, busRect)) << state << ": " << shown[a]->name() << " " << Show(ra)
+                                            << " covers the bus " << Show(busRect);
+            for (std::size_t b = a + 1; b < shown.size(); ++b) {
+                // A pop-up's frame and its words are one notice.
+                const std::string na = Notice(shown[a]), nb = Notice(shown[b]);
+                if (na.substr(0, 4) == nb.substr(0, 4) && (na.rfind("Gain", 0) == 0 || na.rfind("Loss", 0) == 0))
+                    continue;
+                const Rect rb = shown[b]->GetComponent<RectTransform>()->GetScreenRect(screen());
+                EXPECT_TRUE(Apart(ra, rb)) << state << ": " << na << " " << Show(ra) << " and " << nb << " "
+                                           << Show(rb);
+            }
+        }
+    }
+    void SettleCamera() {
+        for (int k = 0; k < 30; ++k) Engine::Tick(1.0f / 60.0f);
+    }
+
+    GameManager* gm = nullptr;
+    GameObject* bus = nullptr;
+};
+
+TEST_P(HudLayoutTest, NothingCoversTheBusOrAnotherWidget) {
+    SettleCamera();
+    Check("engine off");
+
+    gm->ToggleEngine();
+    SettleCamera();
+    Check("engine on, buttons");
+    DataStorage::HasSteering(true);
+    gm->ControlsHandling("2");
+    gm->ControlsHandling("Resume");
+    Engine::Tick(1.0f / 60.0f);
+    Check("engine on, steering wheel");
+    gm->DrivingSwitch(1);
+    Engine::Tick(1.0f / 60.0f);
+    Check("engine on, gear lever");
+
+    // Every notice at once, over the running controls.
+    auto* popups = GameObject::Find("Popups");
+    ASSERT_NE(popups, nullptr);
+    for (const char* n : {"GainFrame", "GainIndicator", "LossFrame", "LossRedLight", "CashMessage",
+                          "SeatBeltMessage", "WrongDirectionMessage"})
+        popups->transform().Find(n)->gameObject()->SetActive(true);
+    Engine::Tick(1.0f / 60.0f);
+    Check("pop-ups");
+    for (Transform* t : popups->transform().children()) t->gameObject()->SetActive(false);
+
+    // At a stop: the engine is off and the door buttons take their turn.
+    gm->ToggleEngine();
+    auto* doors = GameObject::Find("DoorButtons");
+    ASSERT_NE(doors, nullptr);
+    for (int k = 0; k < 2; ++k) {
+        doors->transform().GetChild(k)->gameObject()->SetActive(true);
+        Engine::Tick(1.0f / 60.0f);
+        Check(k == 0 ? "door open button" : "door close button");
+        doors->transform().GetChild(k)->gameObject()->SetActive(false);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, HudLayoutTest, ::testing::ValuesIn(kLayouts),
+                         [](const ::testing::TestParamInfo<Layout>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+}  // namespace
+}  // namespace game

@@ -7,6 +7,7 @@
 
 #include "app/Script.h"
 #include "loaders/SafeText.h"
+#include "services/CrossPromotionSettings.h"
 
 namespace game {
 
@@ -39,7 +40,7 @@ const char* CommandLine::Usage() {
     return "usage: citybus [--headless] [--scene N | --mode career|free --level N|test --bonus N --vehicle "
            "N]\n"
            "               [--script FILE] [--report FILE] [--speed max|real] [--seconds S]\n"
-           "               [--settings FILE] [--content DIR]\n"
+           "               [--settings FILE] [--content DIR] [--content-host URL]\n"
            "               [--ads ready] [--ad-times real|zero] [--ad-video S]\n";
 }
 
@@ -150,6 +151,11 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
             if (v.empty() || *end != '\0' || !std::isfinite(s) || s < 0.0 || s > 600.0)
                 throw CommandLineError("--ad-video needs a clip length from 0 to 600 seconds, got \"" + v + "\"");
             c.adVideoSeconds = s;
+        } else if (flag == "--content-host") {
+            c.contentHost = takeValue();
+            if (!CrossPromotionSettings::IsHostAddress(*c.contentHost))
+                throw CommandLineError("--content-host needs an http:// or https:// address (or \"\" for none), got \"" +
+                                       Clip(*c.contentHost) + "\"");
         } else {
             throw CommandLineError("unknown flag " + Clip(flag) + " (see --help)");
         }

@@ -17,6 +17,7 @@
 //   --ad-times real|zero  the house adverts' delays (start-up, loading, close button, clip): real (the
 //                         window's default) or zero (the headless default: a clip ends at its first frame)
 //   --ad-video S          the rewarded clip's length in seconds, over either choice
+//   --content-host URL    where the cross-promotion pictures are downloaded from ("" for nowhere)
 //   --help                print the usage
 // Choosing a mode, level, bonus level or vehicle starts the gameplay scene (scene 6).
 
@@ -69,6 +70,7 @@ struct CommandLine {
     bool adsReady = false;
     std::optional<bool> adTimesReal;
     std::optional<double> adVideoSeconds;
+    std::optional<std::string> contentHost;
 
     // The scene the run starts in: 6 when a level, mode or vehicle is chosen, else --scene, else 0.
     int StartScene() const;

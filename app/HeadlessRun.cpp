@@ -13,6 +13,7 @@
 #include "loaders/ContentError.h"
 #include "loaders/GameContent.h"
 #include "scenes/GameplayScene.h"
+#include "services/CrossPromotionSettings.h"
 #include "scenes/PlaceholderScenes.h"
 
 #ifndef CITYBUS_SOUNDS_DIR
@@ -41,6 +42,7 @@ bool HeadlessRun::Prepare(const CommandLine& c, Script& script, std::ostream& er
         content = std::make_shared<GameContent>(
             GameContent::Load(c.content.empty() ? GameContent::DefaultDirectory() : c.content));
         if (!c.script.empty()) script = Script::Load(c.script);
+        CrossPromotionSettings::Load(content->directory).Apply(c.contentHost);
     } catch (const ContentError& e) {
         err << "citybus: " << e.what() << "\n";
         return false;

@@ -367,8 +367,12 @@ unsigned WidgetPainter::TextureOf(const std::string& name) {
     return it->second ? renderer_->TextureHandle(it->second) : 0;
 }
 
+unsigned WidgetPainter::TextureOf(const RawImage& image) {
+    return image.picture ? renderer_->TextureHandle(image.picture) : TextureOf(image.texture);
+}
+
 void WidgetPainter::DrawRawImage(ImDrawList* dl, const RawImage& image, Color colour, float scale, Rect w) {
-    const unsigned tex = TextureOf(image.texture);
+    const unsigned tex = TextureOf(image);
     const ImVec2 min = Min(w), max = Max(w);
     if (!tex) {
         SpriteArt::Draw(dl, "", min, max, ToImColor(colour), scale);
@@ -505,7 +509,7 @@ void WidgetPainter::DrawWorldCanvas(ImDrawList* dl, Canvas& canvas) {
             if (auto* img = dynamic_cast<Image*>(g)) {
                 if (img->sprite == "minimap" && map_) tex = map_->Texture(*renderer_);
             } else if (auto* raw = dynamic_cast<RawImage*>(g)) {
-                tex = TextureOf(raw->texture);
+                tex = TextureOf(*raw);
             } else {
                 continue;
             }

@@ -76,6 +76,7 @@ private:
     void DrawGuiCommands(ImDrawList* dl);
     void DrawOverlay(ImDrawList* dl, const std::vector<std::string>& lines);
     unsigned TextureOf(const std::string& name);
+    unsigned TextureOf(const platform::RawImage& image);
     ImFont* FontFor(float pixels) const;
 
     std::unique_ptr<Context> ctx_;

@@ -5,6 +5,8 @@
 #include "missions/ParkingHandling.h"
 #include "missions/StopHandling.h"
 #include "platform/core/Engine.h"
+#include "services/CPPlugin.h"
+#include "services/CPPluginInitializer.h"
 #include "services/PluginsInitialization.h"
 #include "services/RewardedVideoHandler.h"
 
@@ -20,6 +22,8 @@ void ResetProcessState() {
     RewardedVideoHandler::ResetStatics();
     StopHandling::ResetStatics();
     ParkingHandling::ResetStatics();
+    CPPluginInitializer::ResetStatics();
+    CPPlugin::ResetStatics();
 }
 
 }  // namespace game

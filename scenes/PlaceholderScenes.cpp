@@ -3,6 +3,7 @@
 #include "data/DataStorage.h"
 #include "platform/core/Core.h"
 #include "platform/ui/UI.h"
+#include "scenes/CrossPromotionBuilder.h"
 #include "scenes/PlaceholderScreen.h"
 #include "scenes/SceneKit.h"
 
@@ -16,6 +17,7 @@ void PlaceholderScenes::Register() {
 
 void PlaceholderScenes::Build(int index) {
     ActivationHold hold;
+    if (index <= 1) CrossPromotionBuilder::AddDownloader();
     const std::vector<std::string>& names = SceneManager::BuildList();
     GameObject* root = GameObject::Create("Screen");
     root->AddComponent<Canvas>();
@@ -43,6 +45,7 @@ void PlaceholderScenes::Build(int index) {
                                  if (s) s->Continue();
                              });
     }
+    if (index == 1) CrossPromotionBuilder::AddButton(&root->transform(), SceneKit::kUpperRight, {-40, -40}, {180, 180});
     GameObject::Create("EventSystem")->AddComponent<EventSystem>();
 }
 

@@ -13,7 +13,6 @@
 #include "platform/os/DataFolder.h"
 #include "platform/os/HttpClient.h"
 #include "platform/os/LocalDate.h"
-#include "platform/os/SystemBrowser.h"
 #include "platform/render/Texture.h"
 #include "platform/settings/KeyValueStore.h"
 #include "platform/ui/UI.h"
@@ -45,7 +44,6 @@ protected:
     }
     void TearDown() override {
         HttpClient::CancelAll();
-        SystemBrowser::SetOpener({});
         GameTest::TearDown();
     }
 
@@ -55,10 +53,6 @@ protected:
         AppIdentity::SetPackageIdentifier(kPackage);
         AppIdentity::SetContentHost(withHost ? server.address() : "");
         LocalDate::SetSource([this] { return today; });
-        SystemBrowser::SetOpener([this](const std::string& address) {
-            opened.push_back(address);
-            return true;
-        });
     }
     void Relaunch(bool withHost = true) {
         HttpClient::CancelAll();
@@ -127,7 +121,6 @@ protected:
 
     TestHttpServer server;
     CalendarDate today{2026, 12, 26};
-    std::vector<std::string> opened;
     GameObject* menu = nullptr;
     GameObject* cpObj = nullptr;
 };
@@ -158,9 +151,9 @@ TEST_F(CrossPromotionTest, FirstLaunchDownloadsAndTheNextMenuShowsThePictures) {
         EXPECT_NEAR(plugin->adImage->picture->GetPixel(4, 4).r, red, 0.1f);
         // The button sits at the menu's place for it.
         EXPECT_EQ(plugin->adButton->transform().parent()->gameObject()->name(), "CPLocation");
-        opened.clear();
+        openedAddresses.clear();
         ASSERT_TRUE(plugin->adButton->GetComponent<Button>()->Press());
-        EXPECT_EQ(opened, (std::vector<std::string>{"https://play.google.com/store/apps/details?id=" + app}));
+        EXPECT_EQ(openedAddresses, (std::vector<std::string>{"https://play.google.com/store/apps/details?id=" + app}));
     }
 
     // The main menu switching its CPObj off and on hides and re-shows the button.
@@ -224,7 +217,7 @@ TEST_F(CrossPromotionTest, AnUnreadablePictureStillMakesAButtonThatOpensItsStore
     EXPECT_FALSE(plugin->adImage->picture);
     EXPECT_TRUE(Logged("com.example.broken.png\" is not shown: not a PNG or JPEG picture"));
     plugin->OpenURL();
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.example.broken"}));
+    EXPECT_EQ(openedAddresses, (std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.example.broken"}));
 }
 
 TEST_F(CrossPromotionTest, APictureNotNamedAfterAPackageOpensNothing) {
@@ -239,7 +232,7 @@ TEST_F(CrossPromotionTest, APictureNotNamedAfterAPackageOpensNothing) {
         CPPlugin* plugin = ShownPlugin();
         ASSERT_TRUE(plugin->showing());
         plugin->OpenURL();
-        EXPECT_TRUE(opened.empty());
+        EXPECT_TRUE(openedAddresses.empty());
         EXPECT_TRUE(Logged("is not named after a package identifier, so no store page is opened"));
     }
 }

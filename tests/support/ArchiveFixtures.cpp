@@ -43,6 +43,19 @@ std::string PngBytes(int w, int h, platform::Color colour) {
     return out;
 }
 
+std::string PngBytes(int w, int h, const std::function<platform::Color(float u, float v)>& shade) {
+    std::vector<unsigned char> px;
+    px.reserve(static_cast<std::size_t>(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const platform::Color c = shade((x + 0.5f) / w, (y + 0.5f) / h);
+            for (float ch : {c.r, c.g, c.b}) px.push_back(static_cast<unsigned char>(std::clamp(ch, 0.0f, 1.0f) * 255.0f));
+        }
+    std::string out;
+    stbi_write_png_to_func(Append, &out, w, h, 3, px.data(), w * 3);
+    return out;
+}
+
 std::string JpegBytes(int w, int h, platform::Color colour) {
     std::string out;
     const auto px = Pixels(w, h, colour);

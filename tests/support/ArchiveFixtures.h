@@ -2,6 +2,7 @@
 // Pictures and zip archives made on the spot for the download and unpack tests.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct ArchiveEntry {
 
 // A PNG of w x h pixels of one colour.
 std::string PngBytes(int w, int h, platform::Color colour);
+// A PNG of w x h pixels, each coloured by shade(u, v) at its centre (u across, v down, both 0..1).
+std::string PngBytes(int w, int h, const std::function<platform::Color(float u, float v)>& shade);
 // A baseline JPEG of w x h pixels of one colour.
 std::string JpegBytes(int w, int h, platform::Color colour);
 // A zip archive holding entries (deflated), as bytes; scratch is a folder to build it in.

@@ -26,8 +26,9 @@ struct TestHttpAnswer {
 
 class TestHttpServer {
 public:
-    // Starts listening; port() is set when the constructor returns.
-    TestHttpServer();
+    // Starts listening on port (0: a free one); port() is set when the constructor returns. Throws when the
+    // port cannot be had.
+    explicit TestHttpServer(int port = 0);
     ~TestHttpServer();
     TestHttpServer(const TestHttpServer&) = delete;
     TestHttpServer& operator=(const TestHttpServer&) = delete;

@@ -45,6 +45,11 @@ private:
     bool offscreen_ = false;
     bool vsync_ = false;
     bool fullscreen_ = false;
+    // Full screen is a borderless window over the display (no window manager took the request).
+    bool borderless_ = false;
+    struct Placement {
+        int x = 0, y = 0, w = 0, h = 0;
+    } windowed_;
 };
 
 }  // namespace game

@@ -35,6 +35,7 @@
 #include "scenes/CityBuilder.h"
 #include "loaders/GameContent.h"
 #include "scenes/HudBuilder.h"
+#include "scenes/ScreenAnalytics.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/RouteRibbon.h"
 #include "scenes/SceneKit.h"
@@ -226,6 +227,7 @@ void GameplayScene::Build(const GameContent& content, const Options& options) {
     Sounds(sound, &events->transform(), options.soundsDirectory);
 
     const HudBuilder::Hud hud = HudBuilder::Build({gm, control, camera, doors, sound});
+    ScreenAnalytics::Gameplay(hud.canvas ? hud.canvas->gameObject() : nullptr, hud.dialogues);
     GameObject::Create("EventSystem")->AddComponent<EventSystem>();
 
     // The vehicles and where they start.

@@ -9,11 +9,21 @@ namespace game {
 void AddAnalyticsToButtons::Awake() {
     m_screenName = NameOf(screenName);
     m_btnName = NameOf(btnName);
+    // Listening from the first activation rather than only from Start: a press can come between a panel
+    // opening and the next frame's starts, and it must be counted.
+    Listen();
 }
 
 void AddAnalyticsToButtons::Start() {
-    if (auto* button = GetComponent<platform::Button>())
+    Listen();
+}
+
+void AddAnalyticsToButtons::Listen() {
+    if (listening_) return;
+    if (auto* button = GetComponent<platform::Button>()) {
         button->onClick.Subscribe(this, &AddAnalyticsToButtons::ShowAnalytics);
+        listening_ = true;
+    }
 }
 
 void AddAnalyticsToButtons::ShowAnalytics() {

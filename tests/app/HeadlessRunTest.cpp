@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "app/CommandLine.h"
@@ -92,8 +93,11 @@ TEST_F(HeadlessRunTest, TheBusDrivesAndTheClockRuns) {
     // The engine button hides while the bus rolls; the pedals show with the engine on.
     EXPECT_TRUE(r["widgets"]["Accelerator"].get<bool>());
     for (const json& p : r["dialogues"]) EXPECT_FALSE(p["active"].get<bool>()) << p["name"];
-    EXPECT_EQ(r["analytics"].size(), 3u);
-    EXPECT_EQ(r["analytics"][2]["part1"], "CareerLevel:");
+    std::vector<json> progression;
+    for (const json& e : r["analytics"])
+        if (e["kind"] == "progression") progression.push_back(e);
+    ASSERT_EQ(progression.size(), 3u);
+    EXPECT_EQ(progression[2]["part1"], "CareerLevel:");
 
     // The same flags and script again, as a fresh launch: the very same run.
     ResetProcessState();
@@ -176,6 +180,28 @@ TEST_F(HeadlessRunTest, ClosingTheClipEarlyGrantsNothing) {
     EXPECT_EQ(r["ads"]["videos_closed_early"], 1);
     EXPECT_EQ(r["ads"]["notices"]["video_completed"], 0);
     EXPECT_EQ(Count(r, "RewardedVideo:Gameplay_Screen:Time_VideoCompleted"), 0);
+}
+
+TEST_F(HeadlessRunTest, GameplayScreensAndButtonsReportThemselves) {
+    adsReady = true;
+    json r;
+    ASSERT_EQ(Run("tap Engine\nwait 0.5\ntap Pause\nwait 0.1\ntap Resume\nwait 21\ntap CancelVideo\nwait 0.5\n"
+                  "tap AdClose\nwait 0.2\n",
+                  r, nullptr, ContentWithTimeLimit(20)),
+              0);
+    for (const char* event :
+         {"UI_Navigation:Gameplay_Screen:Screen_Opened", "UI_Navigation:Gameplay_Screen:Pause_BtnClick",
+          "UI_Navigation:Pause_Panel:Screen_Opened", "UI_Navigation:Pause_Panel:Continue_BtnClick",
+          "UI_Navigation:Pause_Panel:Screen_Closed", "UI_Navigation:RewardedVideoPanel:Screen_Opened",
+          "UI_Navigation:RewardedVideoPanel:No_BtnClick", "UI_Navigation:LevelFail:Screen_Opened",
+          "Ad_Experiment:LevelFail:AdType_Interstitial:Ad_Shown"})
+        EXPECT_EQ(Count(r, event), 1) << event;
+    int failed = 0;
+    for (const json& e : r["analytics"]) failed += e["kind"] == "progression" && e["status"] == "Fail";
+    EXPECT_EQ(failed, 3);
+    // The failure's house card was shown and closed.
+    EXPECT_EQ(r["ads"]["cards_shown"], 1);
+    EXPECT_EQ(r["ads"]["showing"]["what"], "none");
 }
 
 TEST_F(HeadlessRunTest, AMissingWidgetStopsTheRunAtItsLine) {

@@ -85,9 +85,12 @@ AdOverlay* AdOverlay::Create() {
         SceneKit::Label("AdCountdown", &clip->transform(), SceneKit::kUpperLeft, {20, -14}, {420, 40}, "", 26);
     overlay->countdown_->alignment = TextAnchor::MiddleLeft;
 
+    Ref<AdOverlay> self(overlay);
     overlay->close_ = SceneKit::MakeButton("AdClose", s, SceneKit::kUpperRight, {-24, -24}, {84, 84}, "X",
-                                           {0.16f, 0.17f, 0.2f, 0.95f}, [] {
+                                           {0.16f, 0.17f, 0.2f, 0.95f}, [self] {
                                                if (LocalAdProvider* ads = Ads::Local()) ads->Close();
+                                               // Gone at once: the next press reaches the screen below.
+                                               if (self) self->LateUpdate();
                                            })
                           ->gameObject();
     overlay->LateUpdate();

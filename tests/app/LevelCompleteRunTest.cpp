@@ -116,7 +116,8 @@ TEST_F(LevelCompleteRunTest, DoubleRewardAddsTheCompletionCashOnce) {
     adsReady = true;
     std::ifstream in(kContent + "scripts/test-level-complete.txt");
     std::stringstream script;
-    script << in.rdbuf() << "mark paid\ntap DoubleReward\nwait 4\n";
+    // The level-end house card first, then the offer under it.
+    script << in.rdbuf() << "tap AdClose\ntap DoubleReward\nwait 4\n";
     json r;
     std::string errors;
     ASSERT_EQ(Run(script.str(), r, &errors), 0) << errors;

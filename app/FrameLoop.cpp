@@ -46,10 +46,12 @@ void SleepUntil(Clock::time_point t) {
 constexpr long long kWarmFrames = 3;
 // While the window has no focus, the frame is drawn again this often (seconds) and nothing ticks.
 constexpr int kUnfocusedWaitMs = 100;
+// A benchmark's slowest frame is also given without the first second, where scene start-up work falls.
+constexpr long long kBenchSettleFrames = 60;
 
 struct Timings {
-    double tick = 0, scene = 0, hud = 0, present = 0, worst = 0;
-    long long frames = 0;
+    double events = 0, tick = 0, scene = 0, hud = 0, present = 0, worst = 0, worstAfterFirstSecond = 0;
+    long long frames = 0, draws = 0, triangles = 0, cityShadowBakes = 0;
 };
 
 }  // namespace
@@ -88,6 +90,9 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
     }
     platform::GlRenderer renderer;
     if (!renderer.Init(&err)) return fail("cannot set up the 3D renderer: " + err);
+    // Straight into the window's back buffer; a hidden screenshot window keeps its offscreen frame.
+    renderer.drawToWindow = !window->offscreen();
+    if (o.qualityGiven) platform::RenderQuality::Select(o.quality);
     WidgetPainter painter;
     if (!painter.Init(&err)) return fail("cannot set up the HUD drawing: " + err);
     KeyBindings bindings;
@@ -149,6 +154,7 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
             fitScreen();
         }
 
+        const Clock::time_point polled = Clock::now();
         const double wallDt = Seconds(frameStart - last);
         last = frameStart;
         if (focused) {
@@ -182,6 +188,9 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
 
         if (!shot || res.frames + kWarmFrames >= shotFrame) {
             map.Prepare(painter.shownMap());
+            const platform::RenderQuality quality = platform::RenderQuality::For(platform::RenderQuality::Current());
+            renderer.shadows = quality.shadows;
+            renderer.renderScale = quality.renderScale;
             renderer.RenderFrame(w, h);
             if (o.benchmark) glFinish();
             const Clock::time_point drawn = Clock::now();
@@ -202,11 +211,17 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
                 res.launchToFirstFrameSeconds = SecondsSinceLaunch();
                 benchStart = shown;
             } else if (o.benchmark) {
-                t.tick += Seconds(ticked - frameStart);
+                t.events += Seconds(polled - frameStart);
+                t.tick += Seconds(ticked - polled);
                 t.scene += Seconds(drawn - ticked);
                 t.hud += Seconds(hud - drawn);
                 t.present += Seconds(shown - hud);
-                t.worst = std::max(t.worst, Seconds(shown - frameStart));
+                const double frame = Seconds(shown - frameStart);
+                t.worst = std::max(t.worst, frame);
+                if (res.frames > kBenchSettleFrames) t.worstAfterFirstSecond = std::max(t.worstAfterFirstSecond, frame);
+                t.draws += renderer.lastStats().drawCalls;
+                t.triangles += renderer.lastStats().triangles;
+                t.cityShadowBakes += renderer.lastStats().cityShadowBakes;
                 ++t.frames;
             }
         }
@@ -241,9 +256,13 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
         std::printf("benchmark: %dx%d, %lld frames in %.2f s: %.1f frames per second\n", w, h, t.frames, wall,
                     res.framesPerSecond);
         std::printf(
-            "benchmark: per frame %.1f ms (update %.1f, 3D %.1f, HUD %.1f, present %.1f), slowest %.1f ms\n",
-            1000.0 * wall / n, 1000.0 * t.tick / n, 1000.0 * t.scene / n, 1000.0 * t.hud / n,
-            1000.0 * t.present / n, 1000.0 * t.worst);
+            "benchmark: per frame %.1f ms (events %.1f, update %.1f, 3D %.1f, HUD %.1f, present %.1f), slowest "
+            "%.1f ms, slowest after the first second %.1f ms\n",
+            1000.0 * wall / n, 1000.0 * t.events / n, 1000.0 * t.tick / n, 1000.0 * t.scene / n,
+            1000.0 * t.hud / n, 1000.0 * t.present / n, 1000.0 * t.worst, 1000.0 * t.worstAfterFirstSecond);
+        std::printf("benchmark: per frame %.0f draw calls, %.0f triangles; city shadow drawn %lld times; quality %s\n",
+                    static_cast<double>(t.draws) / n, static_cast<double>(t.triangles) / n, t.cityShadowBakes,
+                    platform::RenderQuality::Name(platform::RenderQuality::Current()));
         std::printf("benchmark: launch to first frame %.0f ms\n", 1000.0 * res.launchToFirstFrameSeconds);
         std::printf("benchmark: %s\n", window->gl().DriverDescription().c_str());
     }

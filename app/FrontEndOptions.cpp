@@ -38,7 +38,8 @@ int Whole(const std::string& flag, const std::string& v, int lo, int hi) {
 
 const char* FrontEndOptions::Usage() {
     return "window: [--fullscreen] [--window WxH] [--vsync on|off] [--fps-cap N] [--fixed-step]\n"
-           "        [--screenshot FILE.png [--at SECONDS]] [--benchmark[=SECONDS]]\n";
+           "        [--screenshot FILE.png [--at SECONDS]] [--benchmark[=SECONDS]]\n"
+           "        [--quality low|high]\n";
 }
 
 FrontEndOptions FrontEndOptions::Extract(int argc, const char* const* argv, std::vector<std::string>* rest) {
@@ -71,6 +72,11 @@ FrontEndOptions FrontEndOptions::Extract(int argc, const char* const* argv, std:
                 throw CommandLineError("--vsync needs on or off, got " + Quote(v));
         } else if (flag == "--fps-cap") {
             o.fpsCap = Whole(flag, takeValue(), 0, 1000);
+        } else if (flag == "--quality") {
+            const std::string v = takeValue();
+            if (!platform::RenderQuality::Parse(v, &o.quality))
+                throw CommandLineError("--quality needs low or high, got \"" + v + "\"");
+            o.qualityGiven = true;
         } else if (flag == "--fixed-step") {
             noValue();
             o.fixedStep = true;

@@ -10,11 +10,14 @@
 //   --screenshot FILE     write a PNG of the frame (3D view and HUD) at the simulated time --at, then exit
 //   --at SECONDS          simulated time of the screenshot (default 0: the first frame)
 //   --benchmark[=S]       run S simulated seconds (default 10) drawing every frame, print the frame rate
-//                         and the time from launch to the first drawn frame, then exit
+//                         (per frame and per pass) and the time from launch to the first drawn frame, then exit
+//   --quality low|high    the 3D view's quality preset (default: the one chosen in the game, else high)
 // A screenshot or a benchmark always runs with the fixed step, so the frame is the same on every machine.
 
 #include <string>
 #include <vector>
+
+#include "platform/render/RenderQuality.h"
 
 namespace game {
 
@@ -30,6 +33,8 @@ struct FrontEndOptions {
     bool atGiven = false;
     bool benchmark = false;
     double benchmarkSeconds = 10.0;
+    bool qualityGiven = false;
+    platform::QualityPreset quality = platform::QualityPreset::High;
 
     // The frame time is fixed (asked for, or a screenshot or benchmark).
     bool UsesFixedStep() const { return fixedStep || !screenshot.empty() || benchmark; }

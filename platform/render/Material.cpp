@@ -22,6 +22,7 @@ bool Material::HasProperty(const std::string& property) const {
 
 void Material::SetTexture(const std::string& slot, std::shared_ptr<Texture> tex) {
     slots_[slot].texture = std::move(tex);
+    ++version_;
 }
 
 std::shared_ptr<Texture> Material::GetTexture(const std::string& slot) const {
@@ -44,6 +45,7 @@ void Material::CopyPropertiesFromMaterial(const Material& other) {
     colors_ = other.colors_;
     floats_ = other.floats_;
     slots_ = other.slots_;
+    ++version_;
 }
 
 }  // namespace platform

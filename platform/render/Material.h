@@ -4,6 +4,7 @@
 // the colour is the property "_Color" and the emission "_EmissionColor". Materials are values: a copy is an
 // independent instance that shares only the textures. Renderers hold them through std::shared_ptr.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,10 +38,16 @@ public:
     void setEmissionColor(Color c) { SetColor(EmissionProperty, c); }
 
     // Named colours; a colour never set reads black, except "_Color" which starts white.
-    void SetColor(const std::string& property, Color c) { colors_[property] = c; }
+    void SetColor(const std::string& property, Color c) {
+        colors_[property] = c;
+        ++version_;
+    }
     Color GetColor(const std::string& property) const;
     // Named floats; a float never set reads 0.
-    void SetFloat(const std::string& property, float v) { floats_[property] = v; }
+    void SetFloat(const std::string& property, float v) {
+        floats_[property] = v;
+        ++version_;
+    }
     float GetFloat(const std::string& property) const;
     bool HasProperty(const std::string& property) const;
 
@@ -48,9 +55,15 @@ public:
     void SetTexture(const std::string& slot, std::shared_ptr<Texture> tex);
     std::shared_ptr<Texture> GetTexture(const std::string& slot) const;
     // Texture coordinates are multiplied by the scale, then the offset is added; defaults (1, 1) and (0, 0).
-    void SetTextureScale(const std::string& slot, Vector2 scale) { slots_[slot].scale = scale; }
+    void SetTextureScale(const std::string& slot, Vector2 scale) {
+        slots_[slot].scale = scale;
+        ++version_;
+    }
     Vector2 GetTextureScale(const std::string& slot) const;
-    void SetTextureOffset(const std::string& slot, Vector2 offset) { slots_[slot].offset = offset; }
+    void SetTextureOffset(const std::string& slot, Vector2 offset) {
+        slots_[slot].offset = offset;
+        ++version_;
+    }
     Vector2 GetTextureOffset(const std::string& slot) const;
 
     // The "_MainTex" slot.
@@ -63,6 +76,9 @@ public:
 
     // Copies every property, slot and texture reference of other; keeps this material's name.
     void CopyPropertiesFromMaterial(const Material& other);
+    // Grows with every change of a property or slot (not of shading, a plain field), so the renderer's
+    // merged city geometry knows when to look again.
+    std::uint64_t version() const { return version_; }
 
 private:
     struct Slot {
@@ -74,6 +90,7 @@ private:
     std::map<std::string, Color> colors_;
     std::map<std::string, float> floats_;
     std::map<std::string, Slot> slots_;
+    std::uint64_t version_ = 1;
 };
 
 }  // namespace platform

@@ -42,6 +42,10 @@ TEST(FrontEndOptions, TakesItsOwnFlagsAndLeavesTheRest) {
     EXPECT_DOUBLE_EQ(Extract({"--benchmark=5"}).benchmarkSeconds, 5.0);
     EXPECT_FALSE(Extract({}).UsesFixedStep());
     EXPECT_TRUE(Extract({"--fixed-step"}).UsesFixedStep());
+    const FrontEndOptions q = Extract({"--quality", "low"});
+    EXPECT_TRUE(q.qualityGiven);
+    EXPECT_EQ(q.quality, platform::QualityPreset::Low);
+    EXPECT_FALSE(Extract({}).qualityGiven);
 }
 
 TEST(FrontEndOptions, AWrongValueNamesItsFlag) {
@@ -57,6 +61,7 @@ TEST(FrontEndOptions, AWrongValueNamesItsFlag) {
         {{"--window", "100x100"}, "--window width needs a whole number from 320"},
         {{"--vsync", "maybe"}, "--vsync needs on or off"},
         {{"--fps-cap", "fast"}, "--fps-cap needs a whole number"},
+        {{"--quality", "ultra"}, "--quality needs low or high, got \"ultra\""},
         {{"--benchmark=0"}, "--benchmark needs a number of seconds above 0"},
         {{"--fullscreen=yes"}, "--fullscreen takes no value"},
     };

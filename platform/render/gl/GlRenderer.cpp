@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
@@ -18,93 +19,180 @@ namespace {
 constexpr int kMaxLamps = 8;
 constexpr int kFloatsPerVertex = 12;  // position 3, normal 3, uv 2, colour 4
 
-const char* kLitVertex = R"(#version 330 core
+// The lit shader comes in variants (SHADOWS, LAMPS, TWO_SIDED), so a frame without lamps or shadows pays
+// for neither: a software rasteriser sets up every varying of every triangle, used or not.
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
-uniform mat4 uSunViewProj;
 uniform mat3 uNormalMat;
 uniform vec4 uTexST;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out vec4 vSunPos;
-void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
-    vUv = aUv * uTexST.xy + uTexST.zw;
-    vColor = aColor;
-    vSunPos = uSunViewProj * w;
-    gl_Position = uViewProj * w;
-}
-)";
-
-const char* kLitFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vSunPos;
-out vec4 oColor;
-uniform sampler2D uMainTex;
-uniform sampler2DShadow uShadowMap;
-uniform vec4 uColor;
-uniform vec3 uEmission;
 uniform int uLit;
-uniform int uDoubleSided;
-uniform int uShadowed;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uSky;
 uniform vec3 uGround;
+out vec2 vUv;
+// Vertex colour times sky light (all of it when unlit); alpha: the vertex's.
+out vec4 vFront;
+#ifdef SHADOWS
+uniform mat4 uCityShadowViewProj;
+uniform mat4 uMovingShadowViewProj;
+out vec3 vSunFront;  // vertex colour times sunlight, before the shadow test
+out vec3 vCityShadowPos;
+out vec3 vMovingShadowPos;
+#endif
+#ifdef TWO_SIDED
+out vec3 vBack;
+#ifdef SHADOWS
+out vec3 vSunBack;
+#endif
+#endif
+#ifdef LAMPS
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vColor;
+#endif
+
+// Sky and sun light per vertex: the city's faces are flat, so this is what the pixels would compute.
+void Light(vec3 n, out vec3 sky, out vec3 sun) {
+    if (uLit == 0) {
+        sky = vec3(1.0);
+        sun = vec3(0.0);
+        return;
+    }
+    sky = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    sun = uSunColor * max(dot(n, -uSunDir), 0.0);
+}
+
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vec3 n = normalize(uNormalMat * aNormal);
+    vUv = aUv * uTexST.xy + uTexST.zw;
+    vec3 sky, sun;
+    Light(n, sky, sun);
+#ifdef SHADOWS
+    vFront = vec4(aColor.rgb * sky, aColor.a);
+    vSunFront = aColor.rgb * sun;
+    // Both maps are orthographic: no division by w.
+    vCityShadowPos = (uCityShadowViewProj * w).xyz * 0.5 + 0.5;
+    vMovingShadowPos = (uMovingShadowViewProj * w).xyz * 0.5 + 0.5;
+#else
+    vFront = vec4(aColor.rgb * (sky + sun), aColor.a);
+#endif
+#ifdef TWO_SIDED
+    Light(-n, sky, sun);
+#ifdef SHADOWS
+    vBack = aColor.rgb * sky;
+    vSunBack = aColor.rgb * sun;
+#else
+    vBack = aColor.rgb * (sky + sun);
+#endif
+#endif
+#ifdef LAMPS
+    vWorld = w.xyz;
+    vNormal = n;
+    vColor = aColor.rgb;
+#endif
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFragment = R"(
+in vec2 vUv;
+in vec4 vFront;
+out vec4 oColor;
+uniform sampler2D uMainTex;
+uniform int uTextured;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform int uLit;
+#ifdef SHADOWS
+in vec3 vSunFront;
+in vec3 vCityShadowPos;
+in vec3 vMovingShadowPos;
+uniform sampler2DShadow uCityShadowMap;
+uniform sampler2DShadow uMovingShadowMap;
+uniform int uShadowed;
+uniform int uMovingShadows;
+
+// One filtered comparison tests 2 x 2 texels in hardware: a soft edge for one fetch.
+float ShadowTap(sampler2DShadow map, vec3 p) {
+    if (p.z > 1.0 || p.x < 0.0 || p.y < 0.0 || p.x > 1.0 || p.y > 1.0) return 1.0;
+    return texture(map, vec3(p.xy, p.z - 0.002));
+}
+
+float SunVisibility() {
+    if (uShadowed == 0) return 1.0;
+    float lit = ShadowTap(uCityShadowMap, vCityShadowPos);
+    if (uMovingShadows == 1) lit = min(lit, ShadowTap(uMovingShadowMap, vMovingShadowPos));
+    return lit;
+}
+#endif
+#ifdef TWO_SIDED
+in vec3 vBack;
+#ifdef SHADOWS
+in vec3 vSunBack;
+#endif
+#endif
+#ifdef LAMPS
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vColor;
 uniform int uLampCount;
 uniform vec4 uLampPosRange[8];
 uniform vec4 uLampColor[8];
 uniform vec4 uLampDirCos[8];
 
-// Four filtered comparisons (each a 2 x 2 test in hardware) give a soft edge over about three texels.
-float SunVisibility() {
-    vec3 p = vSunPos.xyz / vSunPos.w * 0.5 + 0.5;
-    if (p.z > 1.0 || p.x < 0.0 || p.y < 0.0 || p.x > 1.0 || p.y > 1.0) return 1.0;
-    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-    float z = p.z - 0.002;
-    float lit = texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * texel, z)) +
-                texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.75) * texel, z)) +
-                texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * texel, z)) +
-                texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * texel, z));
-    return lit * 0.25;
+vec3 LampLight(vec3 n) {
+    vec3 light = vec3(0.0);
+    for (int i = 0; i < uLampCount; ++i) {
+        vec3 toLamp = uLampPosRange[i].xyz - vWorld;
+        float d = length(toLamp);
+        float range = uLampPosRange[i].w;
+        if (d >= range || d <= 0.0) continue;
+        vec3 l = toLamp / d;
+        float fall = 1.0 - d / range;
+        fall *= fall;
+        if (uLampDirCos[i].w > -1.5)
+            fall *= smoothstep(uLampDirCos[i].w, uLampDirCos[i].w + 0.05, dot(-l, uLampDirCos[i].xyz));
+        light += uLampColor[i].rgb * max(dot(n, l), 0.0) * fall;
+    }
+    return light;
 }
+#endif
 
 void main() {
-    vec4 albedo = texture(uMainTex, vUv) * uColor * vColor;
-    vec3 color = albedo.rgb;
+    vec4 albedo = uColor;
+    if (uTextured == 1) albedo *= texture(uMainTex, vUv);
+    bool back = false;
+    vec3 lit = vFront.rgb;
+#ifdef SHADOWS
+    vec3 sun = vSunFront;
+#endif
+#ifdef TWO_SIDED
+    back = !gl_FrontFacing;
+    if (back) {
+        lit = vBack;
+#ifdef SHADOWS
+        sun = vSunBack;
+#endif
+    }
+#endif
+#ifdef SHADOWS
+    if (dot(sun, sun) > 0.0) lit += sun * SunVisibility();
+#endif
+#ifdef LAMPS
     if (uLit == 1) {
         vec3 n = normalize(vNormal);
-        if (uDoubleSided == 1 && !gl_FrontFacing) n = -n;
-        vec3 light = mix(uGround, uSky, n.y * 0.5 + 0.5);
-        float sun = max(dot(n, -uSunDir), 0.0);
-        if (uShadowed == 1 && sun > 0.0) sun *= SunVisibility();
-        light += uSunColor * sun;
-        for (int i = 0; i < uLampCount; ++i) {
-            vec3 toLamp = uLampPosRange[i].xyz - vWorld;
-            float d = length(toLamp);
-            float range = uLampPosRange[i].w;
-            if (d >= range || d <= 0.0) continue;
-            vec3 l = toLamp / d;
-            float fall = 1.0 - d / range;
-            fall *= fall;
-            if (uLampDirCos[i].w > -1.5)
-                fall *= smoothstep(uLampDirCos[i].w, uLampDirCos[i].w + 0.05, dot(-l, uLampDirCos[i].xyz));
-            light += uLampColor[i].rgb * max(dot(n, l), 0.0) * fall;
-        }
-        color *= light;
+        if (back) n = -n;
+        lit += vColor * LampLight(n);
     }
-    oColor = vec4(color + uEmission, albedo.a);
+#endif
+    oColor = vec4(albedo.rgb * lit + uEmission, albedo.a * vFront.a);
 }
 )";
 
@@ -170,15 +258,24 @@ GlRenderer::~GlRenderer() {
     }
     if (white_) glDeleteTextures(1, &white_);
     if (noShadow_) glDeleteTextures(1, &noShadow_);
-    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
-    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
-    if (frameFbo_) glDeleteFramebuffers(1, &frameFbo_);
-    if (frameColor_) glDeleteRenderbuffers(1, &frameColor_);
-    if (frameDepth_) glDeleteRenderbuffers(1, &frameDepth_);
+    for (ShadowMap* m : {&cityShadow_, &movingShadow_}) {
+        if (m->texture) glDeleteTextures(1, &m->texture);
+        if (m->fbo) glDeleteFramebuffers(1, &m->fbo);
+    }
+    for (unsigned fbo : {frameFbo_, sceneFbo_})
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+    for (unsigned rb : {frameColor_, frameDepth_, sceneColor_, sceneDepth_})
+        if (rb) glDeleteRenderbuffers(1, &rb);
 }
 
 bool GlRenderer::Init(std::string* error) {
-    if (!lit_.Build(kLitVertex, kLitFragment, error)) return false;
+    // The common variant now, so a broken shader shows at start.
+    cameraVariant_ = 0;
+    UseLit(0);
+    if (!current_) {
+        if (error) *error = buildError_;
+        return false;
+    }
     if (!depth_.Build(kDepthVertex, kDepthFragment, error)) return false;
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
@@ -321,22 +418,49 @@ unsigned GlRenderer::TextureHandleByName(const std::string& name) const {
     return 0;
 }
 
-void GlRenderer::EnsureFrame(int width, int height) {
-    if (frameFbo_ && width == frameW_ && height == frameH_) return;
-    if (!frameFbo_) {
-        glGenFramebuffers(1, &frameFbo_);
-        glGenRenderbuffers(1, &frameColor_);
-        glGenRenderbuffers(1, &frameDepth_);
+namespace {
+
+// (Re)allocates a colour + depth frame of the given size.
+void EnsureOffscreen(unsigned& fbo, unsigned& color, unsigned& depth, int& w, int& h, int width, int height) {
+    if (fbo && width == w && height == h) return;
+    if (!fbo) {
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &color);
+        glGenRenderbuffers(1, &depth);
     }
-    frameW_ = width;
-    frameH_ = height;
-    glBindRenderbuffer(GL_RENDERBUFFER, frameColor_);
+    w = width;
+    h = height;
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, frameDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+}
+
+}  // namespace
+
+void GlRenderer::EnsureFrame(int width, int height) {
+    const float scale = std::clamp(renderScale, 0.25f, 1.0f);
+    const int sw = std::max(1, static_cast<int>(std::lround(width * scale)));
+    const int sh = std::max(1, static_cast<int>(std::lround(height * scale)));
+    if (drawToWindow) {
+        frameW_ = width;
+        frameH_ = height;
+        outputFbo_ = 0;
+    } else {
+        EnsureOffscreen(frameFbo_, frameColor_, frameDepth_, frameW_, frameH_, width, height);
+        outputFbo_ = frameFbo_;
+    }
+    if (sw == width && sh == height) {
+        drawFbo_ = outputFbo_;
+        sceneW_ = width;
+        sceneH_ = height;
+    } else {
+        EnsureOffscreen(sceneFbo_, sceneColor_, sceneDepth_, sceneW_, sceneH_, sw, sh);
+        drawFbo_ = sceneFbo_;
+    }
 }
 
 void GlRenderer::DropExpired() {
@@ -373,44 +497,62 @@ GlRenderer::SunSetup GlRenderer::PrepareSun(const std::vector<Light*>& lights, C
     sun.color = Color(best->color.r * best->intensity, best->color.g * best->intensity,
                       best->color.b * best->intensity);
     sun.shadows = shadows && best->shadows;
-    // An orthographic box along the sun's rays, centred a little ahead of the camera.
-    Vector3 centre =
-        focus ? focus->transform().position() + focus->transform().forward() * (shadowDistance * 0.5f)
-              : Vector3::zero();
-    Vector3 up = std::fabs(sun.direction.y) > 0.99f ? Vector3::forward() : Vector3::up();
-    float reach = shadowDistance * 4.0f;
-    Vector3 eye = centre - sun.direction * (reach * 0.5f);
-    Matrix4x4 view = ViewFromPlacement(eye, Quaternion::LookRotation(sun.direction, up));
-    Matrix4x4 proj =
-        Matrix4x4::Ortho(-shadowDistance, shadowDistance, -shadowDistance, shadowDistance, 0.1f, reach);
-    sun.viewProj = proj * view;
+    if (sun.shadows) RenderShadows(sun, focus);
     return sun;
 }
 
-void GlRenderer::RenderShadowMap(const SunSetup& sun) {
-    if (!shadowFbo_ || shadowSizeBuilt_ != shadowMapSize) {
-        if (!shadowFbo_) {
-            glGenFramebuffers(1, &shadowFbo_);
-            glGenTextures(1, &shadowTex_);
-        }
-        glBindTexture(GL_TEXTURE_2D, shadowTex_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0,
-                     GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-        // Compared in the sampler: one filtered fetch tests four texels.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-        glDrawBuffer(GL_NONE);
-        glReadBuffer(GL_NONE);
-        shadowSizeBuilt_ = shadowMapSize;
+Matrix4x4 GlRenderer::SunViewProj(Vector3 direction, Vector3 centre, float halfSize) const {
+    // An orthographic box along the sun's rays. Both maps share the depth range, so one bias fits both.
+    Vector3 up = std::fabs(direction.y) > 0.99f ? Vector3::forward() : Vector3::up();
+    const float reach = shadowDistance * 4.0f;
+    Vector3 eye = centre - direction * (reach * 0.5f);
+    Matrix4x4 view = ViewFromPlacement(eye, Quaternion::LookRotation(direction, up));
+    return Matrix4x4::Ortho(-halfSize, halfSize, -halfSize, halfSize, 0.1f, reach) * view;
+}
+
+void GlRenderer::EnsureShadowMap(ShadowMap& map, int size) {
+    size = std::max(size, 16);
+    if (map.fbo && map.size == size) return;
+    if (!map.fbo) {
+        glGenFramebuffers(1, &map.fbo);
+        glGenTextures(1, &map.texture);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, shadowMapSize, shadowMapSize);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, map.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    // Compared in the sampler: one filtered fetch tests four texels.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map.texture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    map.size = size;
+    map.valid = false;
+}
+
+void GlRenderer::GatherCasters() {
+    casters_.clear();
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        auto* mr = dynamic_cast<MeshRenderer*>(items_[i].renderer);
+        if (merged_[i] || !mr || !mr->castShadows) continue;
+        auto mesh = mr->mesh();
+        if (!mesh) continue;
+        const Material* m = mr->sharedMaterial().get();
+        if (m && m->shading == Material::Shading::Transparent) continue;
+        casters_.push_back({std::move(mesh), items_[i].localToWorld, mr->bounds(), false});
+    }
+    for (const StaticBatcher::Batch* b : batcher_.batches())
+        if (b->castShadows) casters_.push_back({b->mesh, Matrix4x4::identity(), b->bounds, true});
+}
+
+void GlRenderer::DrawShadowCasters(ShadowMap& map, bool still) {
+    glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
+    glViewport(0, 0, map.size, map.size);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -419,33 +561,93 @@ void GlRenderer::RenderShadowMap(const SunSetup& sun) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     depth_.Use();
-    depth_.Set("uViewProj", sun.viewProj);
-    const Frustum reach(sun.viewProj);
-    for (const RenderScene::Item& item : RenderScene::Renderers()) {
-        auto* mr = dynamic_cast<MeshRenderer*>(item.renderer);
-        if (!mr || !mr->castShadows || !reach.MayShow(mr->bounds())) continue;
-        auto mesh = mr->mesh();
-        if (!mesh) continue;
-        const Material* m = mr->sharedMaterial().get();
-        if (m && m->shading == Material::Shading::Transparent) continue;
-        depth_.Set("uModel", item.localToWorld);
-        DrawMesh(Upload(mesh));
+    depth_.Set("uViewProj", map.viewProj);
+    const Frustum reach(map.viewProj);
+    for (const ShadowCaster& c : casters_) {
+        if (c.still != still || !reach.MayShow(c.bounds)) continue;
+        depth_.Set("uModel", c.place);
+        DrawMesh(Upload(c.mesh));
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    map.valid = true;
+}
+
+void GlRenderer::RenderShadows(SunSetup& sun, Camera* focus) {
+    GatherCasters();
+    const bool cityChanged = cityShadowGeneration_ != batcher_.generation();
+    cityShadowGeneration_ = batcher_.generation();
+    // Centred a little ahead of the camera, where most of the view is.
+    const Vector3 ahead =
+        focus ? focus->transform().position() + focus->transform().forward() * (shadowDistance * 0.5f)
+              : Vector3::zero();
+    const float cityHalf = shadowDistance * 2.0f;
+    EnsureShadowMap(cityShadow_, shadowMapSize);
+    EnsureShadowMap(movingShadow_, movingShadowMapSize);
+    // Drawn again when the moving things' square would reach past the city's map (a margin of a quarter),
+    // or the still casters changed. The centre sits on whole texels, so a redrawn map does not shimmer.
+    Vector3 offset = ahead - cityShadow_.centre;
+    offset.y = 0.0f;
+    const bool nearEdge = std::max(std::fabs(offset.x), std::fabs(offset.z)) > cityHalf - shadowDistance * 1.25f;
+    const Vector3 sunDir = sun.direction;
+    if (!cityShadow_.valid || cityChanged || nearEdge || cityShadow_.sunDir != sunDir) {
+        const float texel = 2.0f * cityHalf / static_cast<float>(cityShadow_.size);
+        cityShadow_.centre = {std::round(ahead.x / texel) * texel, 0.0f, std::round(ahead.z / texel) * texel};
+        cityShadow_.sunDir = sunDir;
+        cityShadow_.viewProj = SunViewProj(sunDir, cityShadow_.centre, cityHalf);
+        DrawShadowCasters(cityShadow_, true);
+        ++stats_.cityShadowBakes;
+    }
+    bool anyMoving = false;
+    for (const ShadowCaster& c : casters_) anyMoving = anyMoving || !c.still;
+    sun.movingShadows = anyMoving;
+    if (anyMoving) {
+        movingShadow_.centre = ahead;
+        movingShadow_.viewProj = SunViewProj(sunDir, ahead, shadowDistance);
+        DrawShadowCasters(movingShadow_, false);
+        ++stats_.movingShadowPasses;
+    }
+}
+
+void GlRenderer::UseLit(int extra) {
+    int v = cameraVariant_ | extra;
+    if (!lit_[v]) {
+        std::string defines = "#version 330 core\n";
+        if (v & kShadows) defines += "#define SHADOWS 1\n";
+        if (v & kLamps) defines += "#define LAMPS 1\n";
+        if (v & kTwoSided) defines += "#define TWO_SIDED 1\n";
+        lit_[v] = std::make_unique<GlShader>();
+        const std::string vs = defines + kLitVertex, fs = defines + kLitFragment;
+        if (!lit_[v]->Build(vs.c_str(), fs.c_str(), &buildError_) && v != 0)
+            Debug::LogError("3D renderer: shader variant " + std::to_string(v) + " failed: " + buildError_);
+    }
+    // A variant that failed draws with the plain one rather than not at all.
+    if (lit_[v]->id() == 0) v = 0;
+    GlShader* s = lit_[v] && lit_[v]->id() ? lit_[v].get() : nullptr;
+    if (!s) {
+        current_ = nullptr;
+        return;
+    }
+    if (s != current_) s->Use();
+    current_ = s;
+    if (litCamera_[v] != cameraSerial_ && cameraUniforms_) {
+        litCamera_[v] = cameraSerial_;
+        cameraUniforms_(*s);
+    }
 }
 
 void GlRenderer::BindMaterial(const Material* m, bool doubleSided) {
     if (!m) m = &defaultMaterial_;
-    lit_.Set("uColor", m->color());
+    current_->Set("uColor", m->color());
     Color e = m->emissionColor();
-    lit_.Set("uEmission", Vector3{e.r, e.g, e.b});
-    lit_.Set("uLit", m->shading == Material::Shading::Unlit ? 0 : 1);
-    lit_.Set("uDoubleSided", doubleSided ? 1 : 0);
+    current_->Set("uEmission", Vector3{e.r, e.g, e.b});
+    current_->Set("uLit", m->shading == Material::Shading::Unlit ? 0 : 1);
     Vector2 s = m->mainTextureScale(), o = m->mainTextureOffset();
     const float st[4] = {s.x, s.y, o.x, o.y};
-    lit_.SetArray4("uTexST", st, 1);
+    current_->SetArray4("uTexST", st, 1);
     glActiveTexture(GL_TEXTURE0);
     auto tex = m->mainTexture();
+    // An untextured surface skips the fetch: on a software rasteriser each one costs.
+    current_->Set("uTextured", tex ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, tex ? TextureEntry(tex).texture : white_);
     const bool blend = m->shading == Material::Shading::Transparent;
     if (blend) {
@@ -467,10 +669,11 @@ void GlRenderer::DrawMesh(const GpuMesh& g) {
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
+    stats_.triangles += g.indexCount / 3;
 }
 
 void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vector<Light*>& lights) {
-    int targetW = frameW_, targetH = frameH_;
+    int targetW = 0, targetH = 0;
     if (cam.targetTexture) {
         GpuTexture& t = TextureEntry(cam.targetTexture);
         if (!cam.targetTexture->isRenderTarget() || !t.fbo) return;  // only render targets can be drawn into
@@ -478,7 +681,9 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
         targetW = t.width;
         targetH = t.height;
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+        targetW = sceneW_;
+        targetH = sceneH_;
     }
     Rect r = cam.pixelRect(targetW, targetH);
     GLint vx = static_cast<GLint>(std::lround(r.x)), vy = static_cast<GLint>(std::lround(r.y));
@@ -516,17 +721,10 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
 
-    lit_.Use();
-    lit_.Set("uViewProj", viewProj);
-    lit_.Set("uSky", Vector3{ambientSky.r, ambientSky.g, ambientSky.b});
-    lit_.Set("uGround", Vector3{ambientGround.r, ambientGround.g, ambientGround.b});
-    lit_.Set("uSunDir", sun.direction);
-    lit_.Set("uSunColor", sun.present ? Vector3{sun.color.r, sun.color.g, sun.color.b} : Vector3{});
-    lit_.Set("uSunViewProj", sun.viewProj);
-    lit_.Set("uMainTex", 0);
-    lit_.Set("uShadowMap", 1);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, sun.shadows ? shadowTex_ : noShadow_);
+    glBindTexture(GL_TEXTURE_2D, sun.shadows ? cityShadow_.texture : noShadow_);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, sun.movingShadows ? movingShadow_.texture : noShadow_);
 
     // The lamps nearest the camera.
     std::vector<const Light*> lamps;
@@ -537,7 +735,7 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
                (b->transform().position() - eye).sqrMagnitude();
     });
     if (lamps.size() > kMaxLamps) lamps.resize(kMaxLamps);
-    float posRange[4 * kMaxLamps] = {}, colors[4 * kMaxLamps] = {}, dirCos[4 * kMaxLamps] = {};
+    std::array<float, 4 * kMaxLamps> posRange{}, colors{}, dirCos{};
     for (std::size_t i = 0; i < lamps.size(); ++i) {
         const Light* l = lamps[i];
         Vector3 p = l->transform().position(), d = l->direction();
@@ -546,21 +744,42 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
         const float pr[4] = {p.x, p.y, p.z, l->range},
                     c[4] = {l->color.r * k, l->color.g * k, l->color.b * k, 1},
                     dc[4] = {d.x, d.y, d.z, cosHalf};
-        std::copy_n(pr, 4, posRange + 4 * i);
-        std::copy_n(c, 4, colors + 4 * i);
-        std::copy_n(dc, 4, dirCos + 4 * i);
+        std::copy_n(pr, 4, posRange.begin() + 4 * i);
+        std::copy_n(c, 4, colors.begin() + 4 * i);
+        std::copy_n(dc, 4, dirCos.begin() + 4 * i);
     }
-    lit_.Set("uLampCount", static_cast<int>(lamps.size()));
-    lit_.SetArray4("uLampPosRange", posRange, kMaxLamps);
-    lit_.SetArray4("uLampColor", colors, kMaxLamps);
-    lit_.SetArray4("uLampDirCos", dirCos, kMaxLamps);
+
+    cameraVariant_ = (sun.shadows ? kShadows : 0) | (lamps.empty() ? 0 : kLamps);
+    ++cameraSerial_;
+    current_ = nullptr;  // the shadow pass or the HUD used another program
+    const int lampCount = static_cast<int>(lamps.size());
+    cameraUniforms_ = [&, viewProj, lampCount, posRange, colors, dirCos](GlShader& lit) {
+        lit.Set("uViewProj", viewProj);
+        lit.Set("uSky", Vector3{ambientSky.r, ambientSky.g, ambientSky.b});
+        lit.Set("uGround", Vector3{ambientGround.r, ambientGround.g, ambientGround.b});
+        lit.Set("uSunDir", sun.direction);
+        lit.Set("uSunColor", sun.present ? Vector3{sun.color.r, sun.color.g, sun.color.b} : Vector3{});
+        lit.Set("uCityShadowViewProj", cityShadow_.viewProj);
+        lit.Set("uMovingShadowViewProj", movingShadow_.viewProj);
+        lit.Set("uMovingShadows", sun.movingShadows ? 1 : 0);
+        lit.Set("uMainTex", 0);
+        lit.Set("uCityShadowMap", 1);
+        lit.Set("uMovingShadowMap", 2);
+        lit.Set("uLampCount", lampCount);
+        lit.SetArray4("uLampPosRange", posRange.data(), kMaxLamps);
+        lit.SetArray4("uLampColor", colors.data(), kMaxLamps);
+        lit.SetArray4("uLampDirCos", dirCos.data(), kMaxLamps);
+    };
 
     struct Pending {
-        const RenderScene::Item* item;
+        const RenderScene::Item* item;  // nullptr for a merged batch
+        const StaticBatcher::Batch* batch;
         float distance;
     };
-    std::vector<RenderScene::Item> items = RenderScene::Renderers(cam.cullingMask);
     std::vector<Pending> transparent;
+    const auto inView = [&](int layer) {
+        return layer >= 0 && layer <= 31 && (static_cast<unsigned>(cam.cullingMask) & (1u << layer));
+    };
     auto draw = [&](const RenderScene::Item& item, bool transparentPass) {
         Renderer* rend = item.renderer;
         const auto& mats = rend->sharedMaterials();
@@ -575,9 +794,10 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
             if (lineScratch_.vertexCount() == 0) return;
             UploadInto(lineMesh_, lineScratch_);
             const float lift = m ? m->GetFloat(kLineLift) : 0.0f;
-            lit_.Set("uModel", Matrix4x4::Translate({0, lift, 0}));
-            lit_.SetMat3("uNormalMat", Matrix4x4::identity());
-            lit_.Set("uShadowed", sun.shadows && rend->receiveShadows ? 1 : 0);
+            UseLit(kTwoSided);
+            current_->Set("uModel", Matrix4x4::Translate({0, lift, 0}));
+            current_->SetMat3("uNormalMat", Matrix4x4::identity());
+            current_->Set("uShadowed", sun.shadows && rend->receiveShadows ? 1 : 0);
             BindMaterial(m, true);
             DrawMesh(lineMesh_);
             ++stats_.lines;
@@ -592,9 +812,10 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
         auto mesh = mr->mesh();
         if (!mesh) return;
         const GpuMesh& g = Upload(mesh);
-        lit_.Set("uModel", item.localToWorld);
-        lit_.SetMat3("uNormalMat", NormalMatrix(item.localToWorld));
-        lit_.Set("uShadowed", sun.shadows && rend->receiveShadows ? 1 : 0);
+        UseLit(0);
+        current_->Set("uModel", item.localToWorld);
+        current_->SetMat3("uNormalMat", NormalMatrix(item.localToWorld));
+        current_->Set("uShadowed", sun.shadows && rend->receiveShadows ? 1 : 0);
         if (mats.empty()) {
             if (!transparentPass) {
                 BindMaterial(nullptr, false);
@@ -612,8 +833,13 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
     // shading of what they hide.
     const Frustum frustum(viewProj);
     std::vector<Pending> opaque;
-    opaque.reserve(items.size());
-    for (const RenderScene::Item& item : items) {
+    opaque.reserve(items_.size());
+    for (const StaticBatcher::Batch* b : batcher_.batches())
+        if (inView(b->layer) && frustum.MayShow(b->bounds))
+            opaque.push_back({nullptr, b, (b->bounds.center - eye).sqrMagnitude()});
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const RenderScene::Item& item = items_[i];
+        if (merged_[i] || !inView(item.layer)) continue;
         Bounds box = item.renderer->bounds();
         bool anyTransparent = false;
         for (const auto& m : item.renderer->sharedMaterials()) {
@@ -627,12 +853,26 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
         }
         if (!frustum.MayShow(box)) continue;
         const float distance = (box.center - eye).sqrMagnitude();
-        opaque.push_back({&item, distance});
-        if (anyTransparent) transparent.push_back({&item, distance});
+        opaque.push_back({&item, nullptr, distance});
+        if (anyTransparent) transparent.push_back({&item, nullptr, distance});
     }
+    const auto drawBatch = [&](const StaticBatcher::Batch& b) {
+        UseLit(0);
+        current_->Set("uModel", Matrix4x4::identity());
+        current_->SetMat3("uNormalMat", Matrix4x4::identity());
+        current_->Set("uShadowed", sun.shadows && b.receiveShadows ? 1 : 0);
+        BindMaterial(b.material.get(), false);
+        DrawMesh(Upload(b.mesh));
+        ++stats_.mergedDraws;
+    };
     std::stable_sort(opaque.begin(), opaque.end(),
                      [](const Pending& a, const Pending& b) { return a.distance < b.distance; });
-    for (const Pending& p : opaque) draw(*p.item, false);
+    for (const Pending& p : opaque) {
+        if (p.batch)
+            drawBatch(*p.batch);
+        else
+            draw(*p.item, false);
+    }
     // Blended surfaces last, farthest first.
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const Pending& a, const Pending& b) { return a.distance > b.distance; });
@@ -665,10 +905,11 @@ void GlRenderer::RenderFrame(int width, int height) {
     if (!focus)
         for (Camera* c : cameras)
             if (!c->targetTexture) focus = c;
+    items_ = RenderScene::Renderers();
+    batcher_.Update(items_, merged_);
     SunSetup sun = PrepareSun(lights, focus);
-    if (sun.shadows) RenderShadowMap(sun);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
     bool screenCleared = false;
     for (Camera* c : cameras)
         if (!c->targetTexture && c->rect == Rect{0, 0, 1, 1} && c->clearFlags != Camera::ClearFlags::Depth &&
@@ -676,7 +917,7 @@ void GlRenderer::RenderFrame(int width, int height) {
             screenCleared = true;
     if (!screenCleared) {
         // Nothing covers the whole frame: start from black rather than last frame's leftovers.
-        glViewport(0, 0, frameW_, frameH_);
+        glViewport(0, 0, sceneW_, sceneH_);
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
         glClearColor(0, 0, 0, 1);
@@ -684,11 +925,18 @@ void GlRenderer::RenderFrame(int width, int height) {
     }
     for (Camera* c : cameras) RenderCamera(*c, sun, lights);
     glBindVertexArray(0);
+    if (drawFbo_ != outputFbo_) {
+        // The smaller scene, scaled up into the frame the HUD is drawn over.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outputFbo_);
+        glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, frameW_, frameH_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void GlRenderer::Present(int windowWidth, int windowHeight) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
+    if (outputFbo_ == 0) return;  // already drawn in the window
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, outputFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, frameW_, frameH_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
                       GL_LINEAR);
@@ -698,7 +946,8 @@ void GlRenderer::Present(int windowWidth, int windowHeight) {
 std::vector<std::uint8_t> GlRenderer::ReadPixels() const {
     std::vector<std::uint8_t> raw(static_cast<std::size_t>(frameW_) * frameH_ * 4), rows(raw.size());
     if (raw.empty()) return raw;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, outputFbo_);
+    if (outputFbo_ == 0) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, frameW_, frameH_, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

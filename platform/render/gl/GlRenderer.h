@@ -1,17 +1,26 @@
 #pragma once
 // Draws the scene with OpenGL 3.3: every camera in depth order, each drawing the renderers its culling mask
 // takes in that may show in its view (opaque ones nearest first, blended ones farthest first). Lighting is
-// one sun (the brightest directional light, with an optional shadow map), a sky and ground ambient, and up to
-// eight point and spot lamps; material emission adds on top. Line renderers are drawn as two-sided strips,
+// one sun (the brightest directional light), a sky and ground ambient, both per vertex, and up to eight
+// point and spot lamps per pixel; material emission adds on top.
+//
+// Built for a software rasteriser, where each draw call and each texel costs: the still city is merged into
+// few meshes (StaticBatcher), and the sun's shadows, when on, come from two maps: the still city drawn once
+// into a large map around the camera (drawn again only when the camera nears its edge or the merged city
+// changes) and what moves (the bus, cars, people) drawn each frame into a small one. Line renderers are drawn as two-sided strips,
 // lifted by their material's float kLineLift (metres, negative lowers it), so a line whose points sit at a
 // fixed height can still lie on the road. A camera with a target texture draws into that texture (the
-// minimap); the others draw into the renderer's frame, which Present() copies to the window and ReadPixels()
-// returns.
+// minimap); the others draw into the renderer's frame: the window's back buffer itself when drawToWindow is
+// set and the scale is 1 (no copy), else an offscreen frame that Present() copies to the window. With
+// renderScale below 1 the scene is drawn smaller and scaled up into the frame, so the HUD stays sharp.
+// ReadPixels() returns the frame.
 //
 // Needs a current context (GlContext) for its whole life. GL textures keep row 0 at the bottom, so an image
 // widget showing TextureHandle() flips v.
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -21,6 +30,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/RenderScene.h"
+#include "platform/render/StaticBatcher.h"
 #include "platform/render/Texture.h"
 #include "platform/render/gl/GlShader.h"
 
@@ -28,6 +39,8 @@ namespace platform {
 
 class LineRenderer;
 class Light;
+class MeshRenderer;
+class Renderer;
 
 class GlRenderer {
 public:
@@ -37,7 +50,13 @@ public:
     struct Stats {
         int cameras = 0;
         int drawCalls = 0;
+        int triangles = 0;
         int lines = 0;
+        // Shadow maps drawn this frame: the still city's (when rebuilt) and the moving things'.
+        int cityShadowBakes = 0;
+        int movingShadowPasses = 0;
+        // Merged meshes of the still city drawn, over all cameras.
+        int mergedDraws = 0;
     };
 
     GlRenderer();
@@ -54,9 +73,16 @@ public:
     // Clear colour of cameras that clear to the sky.
     Color skyColor{0.53f, 0.71f, 0.9f};
     bool shadows = true;
+    // Texels per side of the still city's shadow map, which covers twice shadowDistance around the camera.
     int shadowMapSize = 2048;
-    // Half-size in metres of the square around the main camera that the sun's shadows cover.
+    // Texels per side of the moving things' map, which covers shadowDistance.
+    int movingShadowMapSize = 1024;
+    // Half-size in metres of the square around the main camera where moving things cast shadows.
     float shadowDistance = 60.0f;
+    // Draw the screen cameras straight into the current window's back buffer (no offscreen frame).
+    bool drawToWindow = false;
+    // Fraction of the frame's size the 3D scene is drawn at (0.25 to 1).
+    float renderScale = 1.0f;
     // After drawing into a target texture, copy its pixels back into the Texture (tests, screenshots).
     bool readBackRenderTargets = false;
 
@@ -66,8 +92,9 @@ public:
     void Present(int windowWidth, int windowHeight);
     // The last frame, RGBA, top row first.
     std::vector<std::uint8_t> ReadPixels() const;
-    // The OpenGL frame buffer of the frame, for overlays drawn over it before Present and ReadPixels.
-    unsigned frameBuffer() const { return frameFbo_; }
+    // The OpenGL frame buffer of the frame (0: the window's), for overlays drawn over it before Present and
+    // ReadPixels.
+    unsigned frameBuffer() const { return outputFbo_; }
     int frameWidth() const { return frameW_; }
     int frameHeight() const { return frameH_; }
     // The OpenGL texture name of a texture (uploaded or created now if needed); 0 for nullptr.
@@ -90,12 +117,26 @@ private:
         std::uint64_t version = 0;
         std::weak_ptr<Texture> owner;
     };
+    struct ShadowMap {
+        unsigned fbo = 0, texture = 0;
+        int size = 0;
+        Matrix4x4 viewProj = Matrix4x4::identity();
+        Vector3 centre{};
+        Vector3 sunDir{};
+        bool valid = false;
+    };
     struct SunSetup {
         bool present = false;
         Vector3 direction{0, -1, 0};
         Color color{0, 0, 0};
         bool shadows = false;
-        Matrix4x4 viewProj = Matrix4x4::identity();
+        bool movingShadows = false;
+    };
+    struct ShadowCaster {
+        std::shared_ptr<Mesh> mesh;
+        Matrix4x4 place;
+        Bounds bounds;
+        bool still;
     };
 
     GpuMesh& Upload(const std::shared_ptr<Mesh>& mesh);
@@ -104,12 +145,26 @@ private:
     void EnsureFrame(int width, int height);
     void DropExpired();
     SunSetup PrepareSun(const std::vector<Light*>& lights, Camera* focus);
-    void RenderShadowMap(const SunSetup& sun);
+    Matrix4x4 SunViewProj(Vector3 direction, Vector3 centre, float halfSize) const;
+    void EnsureShadowMap(ShadowMap& map, int size);
+    void GatherCasters();
+    void DrawShadowCasters(ShadowMap& map, bool still);
+    void RenderShadows(SunSetup& sun, Camera* focus);
     void RenderCamera(Camera& cam, const SunSetup& sun, const std::vector<Light*>& lights);
     void BindMaterial(const Material* m, bool doubleSided);
     void DrawMesh(const GpuMesh& g);
 
-    GlShader lit_;
+    // The lit program's variants, built on first use: bit 0 shadows, bit 1 lamps, bit 2 two-sided.
+    enum Variant { kShadows = 1, kLamps = 2, kTwoSided = 4, kVariants = 8 };
+    // Makes variant (cameraVariant_ | extra) current, with this camera's uniforms set.
+    void UseLit(int extra);
+    std::array<std::unique_ptr<GlShader>, kVariants> lit_;
+    std::array<std::uint64_t, kVariants> litCamera_{};
+    GlShader* current_ = nullptr;
+    int cameraVariant_ = 0;
+    std::uint64_t cameraSerial_ = 0;
+    std::function<void(GlShader&)> cameraUniforms_;
+    std::string buildError_;
     GlShader depth_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;
@@ -117,10 +172,18 @@ private:
     Mesh lineScratch_;
     unsigned white_ = 0;
     unsigned noShadow_ = 0;
-    unsigned shadowFbo_ = 0, shadowTex_ = 0;
-    int shadowSizeBuilt_ = 0;
+    ShadowMap cityShadow_, movingShadow_;
+    StaticBatcher batcher_;
+    std::vector<RenderScene::Item> items_;
+    std::vector<bool> merged_;
+    std::uint64_t cityShadowGeneration_ = 0;
+    std::vector<ShadowCaster> casters_;
+    // The full-size frame (offscreen, or 0 for the window's back buffer) and the smaller scene frame that is
+    // scaled up into it when renderScale is below 1.
     unsigned frameFbo_ = 0, frameColor_ = 0, frameDepth_ = 0;
-    int frameW_ = 0, frameH_ = 0;
+    unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    unsigned outputFbo_ = 0, drawFbo_ = 0;
+    int frameW_ = 0, frameH_ = 0, sceneW_ = 0, sceneH_ = 0;
     Material defaultMaterial_{"Default", Color(0.8f, 0.8f, 0.8f)};
     Stats stats_;
 };

@@ -221,4 +221,29 @@ TEST_F(GlRendererTest, WhatTheCameraCannotSeeIsNotDrawn) {
     EXPECT_EQ(renderer->lastStats().lines, 2);
 }
 
+TEST_F(GlRendererTest, TheStillCityIsMergedAndItsShadowKeptWhileMovingThingsCastTheirsEachFrame) {
+    auto map = minimap->targetTexture;
+    auto mapPixel = [&](Vector3 world) {
+        Vector3 s = minimap->WorldToScreenPoint(world);
+        return map->GetPixel(static_cast<int>(s.x), map->height() - 1 - static_cast<int>(s.y));
+    };
+    renderer->RenderFrame(kW, kH);
+    const int unmerged = renderer->lastStats().drawCalls;
+    for (int i = 0; i <= StaticBatcher::kSettleFrames + 2; ++i) renderer->RenderFrame(kW, kH);
+    EXPECT_EQ(renderer->lastStats().cityShadowBakes, 0) << "nothing changed: the city's map is kept";
+    EXPECT_GT(renderer->lastStats().mergedDraws, 0);
+    EXPECT_LT(renderer->lastStats().drawCalls, unmerged) << "the still boxes are drawn merged";
+    EXPECT_LT(mapPixel({-4.3f, 0, 1.6f}).r, 0.7f * mapPixel({-4.3f, 0, 4}).r) << "the red box's shadow";
+
+    // The red box drives off north: its shadow goes with it and leaves the ground it stood on lit.
+    for (int i = 1; i <= 10; ++i) {
+        red->transform().setPosition({-3, 1, 0.5f * static_cast<float>(i)});
+        renderer->RenderFrame(kW, kH);
+    }
+    EXPECT_GT(renderer->lastStats().movingShadowPasses, 0);
+    EXPECT_LT(mapPixel({-4.3f, 0, 6.6f}).r, 0.7f * mapPixel({-4.3f, 0, 9}).r) << "shadow at the new place";
+    EXPECT_NEAR(mapPixel({-4.3f, 0, 1.6f}).r, mapPixel({-4.3f, 0, -2}).r, 0.05f) << "no shadow left behind";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 }  // namespace

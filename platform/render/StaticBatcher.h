@@ -1,0 +1,86 @@
+#pragma once
+// Merges the city's still geometry into few meshes, so a frame issues a few dozen draw calls rather than one
+// per kerb, window and lamp post: each draw costs a software rasteriser far more than its triangles.
+//
+// The renderers are watched frame by frame. A mesh renderer with one opaque material that has kept its
+// placement, mesh and material for kSettleFrames frames joins the merged mesh of its group: its square of
+// cellSize metres, its layer and its look (texture and its placement, shading, emission, shadow flags). Its
+// colour goes into the vertex colours and its placement into the vertices. A member that moves or changes
+// after it joined leaves for good and is drawn on its own, as is anything that keeps moving after its first
+// kSettleFrames frames (moving things never join); one that is hidden or destroyed leaves its group. A group
+// whose members changed is merged again at the next Update.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/RenderScene.h"
+
+namespace platform {
+
+class StaticBatcher {
+public:
+    static constexpr int kSettleFrames = 30;
+
+    struct Batch {
+        std::shared_ptr<Mesh> mesh;  // world space
+        std::shared_ptr<Material> material;
+        int layer = 0;
+        Bounds bounds;
+        bool castShadows = true;
+        bool receiveShadows = true;
+    };
+
+    // Side in metres of the squares the city is merged by (what frustum culling can still leave out).
+    float cellSize = 64.0f;
+
+    // Looks at this frame's renderers (all layers) and merges again the groups whose members changed.
+    // merged[i] tells whether items[i] is drawn as part of a batch (and must not be drawn on its own).
+    void Update(const std::vector<RenderScene::Item>& items, std::vector<bool>& merged);
+    // The merged meshes, in a fixed order.
+    std::vector<const Batch*> batches() const;
+    // Grows whenever a batch is made, changed or dropped.
+    std::uint64_t generation() const { return generation_; }
+    void Clear();
+
+private:
+    // cell x, cell z, layer, texture, texture scale and offset + emission, shading, casts, receives
+    using GroupKey = std::tuple<int, int, int, const void*, std::array<float, 8>, int, bool, bool>;
+    struct Watch {
+        Matrix4x4 place;
+        const Mesh* mesh = nullptr;
+        std::uint64_t meshVersion = 0;
+        const Material* material = nullptr;
+        std::uint64_t materialVersion = 0;
+        int shading = 0, layer = 0;
+        bool castShadows = true, receiveShadows = true;
+        int age = 0, stillFrames = 0;
+        bool excluded = false;  // moved or changed for good
+        bool grouped = false;
+        GroupKey group;
+        std::uint64_t seenFrame = 0;
+    };
+    struct Group {
+        std::vector<std::pair<Renderer*, Matrix4x4>> members;
+        bool dirty = true;
+        Batch batch;
+    };
+
+    static bool Mergeable(const Renderer& r);
+    GroupKey KeyOf(const Renderer& r, const Watch& w) const;
+    void Leave(Watch& w, const Renderer* r);
+    static void Merge(Group& g);
+
+    std::unordered_map<const Renderer*, Watch> watched_;
+    std::map<GroupKey, Group> groups_;
+    std::uint64_t frame_ = 0;
+    std::uint64_t generation_ = 0;
+};
+
+}  // namespace platform

@@ -12,7 +12,7 @@ KeyValueStore& Store() { return KeyValueStore::Current(); }
 }  // namespace
 
 void UpdateManager::CheckForDayUpdate() {
-    const CalendarDate today = LocalDate::Today();
+    const CalendarDate today = LocalDate::TodayOnCalendar();
     date = today.day;
     month = today.month;
     year = today.year;

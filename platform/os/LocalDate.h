@@ -1,8 +1,10 @@
 #pragma once
-// Today's date on the player's local calendar. The game reads the calendar only through here (never the
-// system clock), so a test can set the day.
+// The calendar date where the player is. Game code never reads the clock itself; tests fix the date. A date
+// is either a day number (days since 1970-01-01 of the local calendar: easy to compare and count) or the
+// calendar's year, month and day.
 
-#include <functional>
+#include <optional>
+#include <string>
 
 namespace platform {
 
@@ -14,11 +16,21 @@ struct CalendarDate {
 
 class LocalDate {
 public:
-    static CalendarDate Today();
+    // Today's local date as a day number.
+    static int Today();
+    // Today's local date on the calendar.
+    static CalendarDate TodayOnCalendar() { return ToCivil(Today()); }
+    // Fixes what Today returns (tests); nullopt goes back to the system's date.
+    static void SetTodayForTests(std::optional<int> day);
+    // The day number of a calendar date (proleptic Gregorian).
+    static int FromCivil(int year, int month, int day);
+    static int FromCivil(const CalendarDate& d) { return FromCivil(d.year, d.month, d.day); }
+    // The calendar date of a day number.
+    static CalendarDate ToCivil(int day);
+    // "YYYY-MM-DD" of a day number.
+    static std::string Format(int day);
     // Days in month (1..12) of year, leap years counted.
     static int DaysInMonth(int year, int month);
-    // Replaces the calendar (tests); an empty function puts the local clock back.
-    static void SetSource(std::function<CalendarDate()> source);
 };
 
 }  // namespace platform

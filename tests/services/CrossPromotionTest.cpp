@@ -52,7 +52,11 @@ protected:
         DataFolder::SetPath(TempDir() / "data");
         AppIdentity::SetPackageIdentifier(kPackage);
         AppIdentity::SetContentHost(withHost ? server.address() : "");
-        LocalDate::SetSource([this] { return today; });
+        LocalDate::SetTodayForTests(LocalDate::FromCivil(today));
+    }
+    void SetToday(CalendarDate d) {
+        today = d;
+        LocalDate::SetTodayForTests(LocalDate::FromCivil(today));
     }
     void Relaunch(bool withHost = true) {
         HttpClient::CancelAll();
@@ -239,7 +243,7 @@ TEST_F(CrossPromotionTest, APictureNotNamedAfterAPackageOpensNothing) {
 
 TEST_F(CrossPromotionTest, AWeekLaterTheArchiveIsReplacedByAFreshOne) {
     server.Serve(kArchivePath, {200, GoodArchive()});
-    today = {2026, 12, 3};
+    SetToday({2026, 12, 3});
     ASSERT_TRUE(Downloaded(StartDownloader()));
 
     // Next launch: the archive is there; the first calendar check only remembers the day.
@@ -252,12 +256,12 @@ TEST_F(CrossPromotionTest, AWeekLaterTheArchiveIsReplacedByAFreshOne) {
 
     // Six days on nothing happens; on the seventh the folder is emptied and downloaded afresh.
     server.Serve(kArchivePath, {200, Zip({{"com.example.green.png", testing::PngBytes(4, 4, {0, 1, 0, 1})}})});
-    today = {2026, 12, 9};
+    SetToday({2026, 12, 9});
     Relaunch();
     StartDownloader();
     Engine::RunSeconds(1.0f);
     EXPECT_EQ(server.Requests(kArchivePath), 1);
-    today = {2026, 12, 10};
+    SetToday({2026, 12, 10});
     Relaunch();
     initializer = StartDownloader();
     ASSERT_TRUE(Downloaded(initializer));

@@ -24,7 +24,7 @@ protected:
     void CheckOn(CalendarDate today, int stored) {
         KeyValueStore::Current().SetInt("DailyCounter", 0);
         KeyValueStore::Current().SetInt("weeklyUpdate", stored);
-        LocalDate::SetSource([today] { return today; });
+        LocalDate::SetTodayForTests(LocalDate::FromCivil(today));
         manager->CheckForDayUpdate();
     }
     UpdateManager* manager = nullptr;
@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(UpdateManagerTest, FirstRunOnlyRemembersTheDay) {
-    LocalDate::SetSource([] { return CalendarDate{2026, 12, 26}; });
+    LocalDate::SetTodayForTests(LocalDate::FromCivil(2026, 12, 26));
     manager->CheckForDayUpdate();
     EXPECT_EQ(redownloads, 0);
     EXPECT_TRUE(KeyValueStore::Current().HasKey("DailyCounter"));

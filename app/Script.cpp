@@ -14,10 +14,13 @@ namespace game {
 
 namespace {
 
+// The white space a line's words are split at (as the stream reading them does).
+constexpr const char* kSpace = " \t\r\n\v\f";
+
 std::string Trim(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t\r");
+    const auto b = s.find_first_not_of(kSpace);
     if (b == std::string::npos) return "";
-    const auto e = s.find_last_not_of(" \t\r");
+    const auto e = s.find_last_not_of(kSpace);
     return s.substr(b, e - b + 1);
 }
 

@@ -67,14 +67,19 @@ int main(int argc, char** argv) {
     }
     platform::Debug::SetEcho(true);
 
+    int code = 0;
     if (!line.headless) {
         // The window's own library turns these signals into a quit request once the window is open.
         std::signal(SIGINT, SIG_DFL);
         std::signal(SIGTERM, SIG_DFL);
-        return game::WindowedRun::Run(line, window, std::cout, std::cerr);
+        code = game::WindowedRun::Run(line, window, std::cout, std::cerr);
+    } else {
+        code = game::HeadlessRun::Run(line, std::cout, std::cerr, [] {
+            looping = 1;
+            return interrupted != 0;
+        });
     }
-    return game::HeadlessRun::Run(line, std::cout, std::cerr, [] {
-        looping = 1;
-        return interrupted != 0;
-    });
+    // Quitting saves: closing the store retries any write that failed and flushes the file to the disk.
+    platform::KeyValueStore::UseInstance(nullptr);
+    return code;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
 #include "platform/settings/KeyValueStore.h"
 
 namespace game {
@@ -171,12 +172,27 @@ void DataStorage::Awake() {
     }
     instance = this;
     platform::DontDestroyOnLoad(gameObject());
+    platform::SceneManager::sceneLoaded.Subscribe(this, &DataStorage::OnSceneLoaded);
+    subscribed_ = true;
     // Written at every launch on purpose: volumes and steering always start from these, vehicle 0 is always
     // owned.
     SoundVolume(0.5f);
     MusicVolume(0.5f);
     VehicleStatus(0, 1);
     SteeringSelection(0);
+}
+
+void DataStorage::OnDestroy() {
+    if (subscribed_) platform::SceneManager::sceneLoaded.Unsubscribe(this, &DataStorage::OnSceneLoaded);
+    subscribed_ = false;
+}
+
+void DataStorage::OnSceneLoaded(platform::Scene, platform::LoadSceneMode) {
+    Save();
+}
+
+void DataStorage::Save() {
+    Store().Save();
 }
 
 }  // namespace game

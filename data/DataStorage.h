@@ -10,6 +10,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/SceneManager.h"
 
 namespace game {
 
@@ -97,11 +98,21 @@ public:
     // Back to the values of a fresh launch (every static above, and the run-only unlock flags).
     static void ResetStatics();
 
+    // Makes every value written so far safe on the disk, against a power cut too, retrying any write that
+    // failed. Called where a moment's wait is unnoticed: at each scene change (by the store object), at the
+    // end of a level and when the game quits.
+    static void Save();
+
     // A second store object removes itself; the first becomes instance, survives scene loads and writes
-    // the launch defaults: "Sound" 0.5, "Music" 0.5, vehicle 0 owned, "SteeringInput" 0.
+    // the launch defaults: "Sound" 0.5, "Music" 0.5, vehicle 0 owned, "SteeringInput" 0. It saves at every
+    // scene change.
     void Awake() override;
+    void OnDestroy() override;
 
 private:
+    void OnSceneLoaded(platform::Scene scene, platform::LoadSceneMode mode);
+    bool subscribed_ = false;
+
     // The key of a per-vehicle value: prefix followed by the index in decimal ("Bus " + 2 = "Bus 2").
     static std::string VehicleKey(const std::string& prefix, int index);
 

@@ -64,6 +64,8 @@ void ResultShow::CalculateResult() {
     }
     level_cash = LevelCash();
     DataStorage::Cash(SaturatingAdd(DataStorage::Cash(), level_cash));
+    // The level's end: what it earned is made safe now, not at some later save.
+    DataStorage::Save();
 }
 
 int ResultShow::LevelCash() {
@@ -143,6 +145,7 @@ Routine ResultShow::DoubleRewardAnim() {
     // The video doubles the completion cash only: the rest of the payment was credited at the level's end.
     DataStorage::Cash(SaturatingAdd(DataStorage::Cash(), SaturatingSub(DataStorage::current_level_cash,
                                                                        SaturatingWhole(prevLevelCash))));
+    DataStorage::Save();
 
     SetLevelCompleteCash(prevLevelCash);
     maxCash = static_cast<float>(DataStorage::current_level_cash);

@@ -5,10 +5,15 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
@@ -24,7 +29,16 @@ constexpr const char* kTableSql =
     "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL CHECK(type IN (0, 1)), "
     "value INTEGER NOT NULL CHECK(value BETWEEN -2147483648 AND 2147483647)) STRICT, WITHOUT ROWID";
 constexpr int kFormatVersion = 1;
+// The mark our files carry in their header ("CBus"), so a damaged file can still be known as ours. Files made
+// before the mark are ours when their table is; they get the mark when next opened.
+constexpr uint32_t kApplicationId = 0x43427573;
 constexpr const char* kNotKept = "settings will not be kept after this run";
+// How long a write in the middle of play waits for a file another program has locked: not at all (the
+// value waits for the next write or save instead of stalling a frame). Saves and the close wait this long.
+constexpr int kSaveWaitMs = 2000;
+// The log is folded into the file only at a save; a run that writes without ever saving (one endless scene)
+// folds it when it grows past this many pages of 4 KB.
+constexpr int kMaxLogFrames = 4096;
 
 std::unique_ptr<KeyValueStore>& CurrentSlot() {
     static std::unique_ptr<KeyValueStore> current;
@@ -62,6 +76,38 @@ fs::path WithSuffix(const fs::path& file, const std::string& suffix) {
     fs::path result = file;
     result += suffix;
     return result;
+}
+
+// What the first bytes of a file say it is.
+enum class Header { Empty, Ours, Unmarked, NotSqlite };
+
+Header ReadHeader(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::array<unsigned char, 100> bytes{};
+    in.read(reinterpret_cast<char*>(bytes.data()), bytes.size());
+    const auto got = in.gcount();
+    if (got == 0) return Header::Empty;
+    static const char magic[] = "SQLite format 3";  // with its terminating NUL: 16 bytes
+    if (got < static_cast<std::streamsize>(bytes.size()) || std::memcmp(bytes.data(), magic, sizeof magic) != 0)
+        return Header::NotSqlite;
+    const uint32_t id = (uint32_t{bytes[68]} << 24) | (uint32_t{bytes[69]} << 16) | (uint32_t{bytes[70]} << 8) |
+                        uint32_t{bytes[71]};
+    return id == kApplicationId ? Header::Ours : Header::Unmarked;
+}
+
+// Takes the lock that makes this process the file's one owner; -1 when another holds it (`busy`) or when no
+// lock file can be made (a read-only folder: nothing can be written there anyway).
+int TakeOwnership(const fs::path& file, bool& busy) {
+    busy = false;
+    const fs::path lock = WithSuffix(file, ".lock");
+    const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return -1;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        busy = errno == EWOULDBLOCK;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // Moves `file` (with its journal files) to the first free "<file>.corrupt-<N>"; never replaces an earlier
@@ -121,19 +167,40 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const fs::path& file) {
                       file.parent_path().string() + ": " + ec.message() + "); " + kNotKept);
         return store;
     }
-    const fs::file_status status = fs::status(file, ec);
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
+    const fs::file_status status = fs::symlink_status(file, ec);
+    const fs::file_status target = fs::status(file, ec);
+    if (fs::exists(target) && !fs::is_regular_file(target)) {
         store->Report("settings: " + name + " is " +
-                      (fs::is_directory(status) ? "a folder" : "not a regular file") +
+                      (fs::is_directory(target) ? "a folder" : "not a regular file") +
                       ", not a settings file; left it as it is; " + kNotKept);
         return store;
     }
+    (void)status;
 
+    bool busy = false;
+    store->lockFd_ = TakeOwnership(file, busy);
+    if (busy) {
+        store->ReadOnlyCopy(file, "in use by another run of the game");
+        return store;
+    }
+
+    const Header header = fs::exists(target) ? ReadHeader(file) : Header::Empty;
+    if (header == Header::NotSqlite) {
+        store->Report("settings: " + name + " is not a settings file of this game; left it as it is; " +
+                      kNotKept);
+        return store;
+    }
     std::string reason;
-    bool damaged = false;
-    if (store->Attach(file, reason, damaged)) return store;
+    const Verdict verdict = store->Attach(file, reason);
+    if (verdict == Verdict::Opened) return store;
     store->Detach();
-    if (!damaged) {
+    // Only a file known to be ours is moved aside: anything else may be another program's, and stays.
+    if (verdict == Verdict::Foreign || (verdict == Verdict::Damaged && header != Header::Ours)) {
+        store->Report("settings: " + name + " is not a settings file of this game (" + reason +
+                      "); left it as it is; " + kNotKept);
+        return store;
+    }
+    if (verdict == Verdict::Failed) {
         store->Report("settings: cannot open " + name + " (" + reason + "); " + kNotKept);
         return store;
     }
@@ -145,7 +212,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const fs::path& file) {
         return store;
     }
     std::string freshReason;
-    if (store->Attach(file, freshReason, damaged)) {
+    if (store->Attach(file, freshReason) == Verdict::Opened) {
         store->Report("settings: " + name + " is unreadable (" + reason + "); moved it to " + aside.string() +
                       " and started with fresh settings");
         return store;
@@ -156,12 +223,47 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const fs::path& file) {
     return store;
 }
 
-bool KeyValueStore::Attach(const fs::path& file, std::string& reason, bool& damaged) {
-    damaged = false;
+void KeyValueStore::ReadOnlyCopy(const fs::path& file, const std::string& why) {
+    const std::string name = file.string();
+    std::string reason;
+    int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    std::string tableSql;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db_, kSaveWaitMs);
+        rc = Query(db_, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'kv'",
+                   [&](sqlite3_stmt* st) { tableSql = ColumnText(st, 0); });
+    }
+    const bool ours = rc == SQLITE_OK && tableSql == kTableSql && ReadValues();
+    if (!ours) reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    CloseFile();
+    if (ours) {
+        Report("settings: " + name + " is " + why + "; this run starts from its settings but " + kNotKept);
+    } else {
+        values_.clear();
+        Report("settings: " + name + " is " + why + " and cannot be read (" + reason + "); " + kNotKept);
+    }
+}
+
+bool KeyValueStore::ReadValues() {
+    sqlite3_stmt* select = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM kv", -1, &select, nullptr);
+    if (rc != SQLITE_OK) return false;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        const Entry entry{static_cast<Type>(sqlite3_column_int(select, 1)), sqlite3_column_int(select, 2)};
+        values_.insert_or_assign(ColumnText(select, 0), entry);
+    }
+    sqlite3_finalize(select);
+    return rc == SQLITE_DONE;
+}
+
+KeyValueStore::Verdict KeyValueStore::Attach(const fs::path& file, std::string& reason) {
     auto fail = [&](int rc, std::string why = {}) {
-        damaged = IsDamage(rc);
         reason = why.empty() ? (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)) : std::move(why);
-        return false;
+        return IsDamage(rc) ? Verdict::Damaged : Verdict::Failed;
+    };
+    auto foreign = [&](std::string why) {
+        reason = std::move(why);
+        return Verdict::Foreign;
     };
     int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
@@ -169,58 +271,69 @@ bool KeyValueStore::Attach(const fs::path& file, std::string& reason, bool& dama
     // Closing would fold a leftover log into a file that turns out to be damaged; keep both as found until
     // the file is known to be ours.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(db_, 1000);
+    sqlite3_busy_timeout(db_, kSaveWaitMs);
 
     std::string check;
-    rc = Query(db_, "PRAGMA quick_check(1)", [&](sqlite3_stmt* s) { check = ColumnText(s, 0); });
+    rc = Query(db_, "PRAGMA quick_check(1)", [&](sqlite3_stmt* st) { check = ColumnText(st, 0); });
     if (rc != SQLITE_OK) return fail(rc);
     if (check != "ok") return fail(SQLITE_CORRUPT, "damaged: " + check);
 
     int objects = 0;
     int version = 0;
+    int64_t applicationId = 0;
     std::string tableSql;
     rc = Query(db_, "SELECT count(*) FROM sqlite_schema",
-               [&](sqlite3_stmt* s) { objects = sqlite3_column_int(s, 0); });
+               [&](sqlite3_stmt* st) { objects = sqlite3_column_int(st, 0); });
     if (rc == SQLITE_OK)
-        rc = Query(db_, "PRAGMA user_version", [&](sqlite3_stmt* s) { version = sqlite3_column_int(s, 0); });
+        rc = Query(db_, "PRAGMA user_version", [&](sqlite3_stmt* st) { version = sqlite3_column_int(st, 0); });
+    if (rc == SQLITE_OK)
+        rc = Query(db_, "PRAGMA application_id",
+                   [&](sqlite3_stmt* st) { applicationId = sqlite3_column_int64(st, 0); });
     if (rc == SQLITE_OK) {
         rc = Query(db_, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'kv'",
-                   [&](sqlite3_stmt* s) { tableSql = ColumnText(s, 0); });
+                   [&](sqlite3_stmt* st) { tableSql = ColumnText(st, 0); });
     }
     if (rc != SQLITE_OK) return fail(rc);
-    if (objects == 0 && version == 0) {
-        const std::string create = std::string("BEGIN IMMEDIATE; ") + kTableSql +
-                                   "; PRAGMA user_version=" + std::to_string(kFormatVersion) + "; COMMIT";
-        rc = sqlite3_exec(db_, create.c_str(), nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return fail(rc);
-    } else if (tableSql.empty()) {
-        return fail(SQLITE_FORMAT, "not a settings file: it has no settings table");
-    } else if (tableSql != kTableSql) {
-        return fail(SQLITE_FORMAT, "not a settings file: unexpected settings table layout");
-    } else if (version != kFormatVersion) {
-        return fail(SQLITE_FORMAT, "unknown settings format version " + std::to_string(version));
+    const bool fresh = objects == 0 && version == 0 && applicationId == 0;
+    if (!fresh) {
+        if (applicationId != 0 && applicationId != static_cast<int64_t>(kApplicationId))
+            return foreign("another program's database");
+        if (tableSql.empty()) return foreign("it has no settings table");
+        if (tableSql != kTableSql) return foreign("unexpected settings table layout");
+        if (version != kFormatVersion) return foreign("unknown settings format version " + std::to_string(version));
     }
 
-    // Only now that the file is known to be ours may it be changed. In WAL mode a commit is in the file once
-    // it returns; the flush to the disk waits for checkpoints and Save(). Without WAL (file systems lacking
-    // shared memory) each commit is flushed instead.
+    // A file we may not write is read, and this run's changes stay in memory.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        if (fresh) return fail(SQLITE_READONLY, "it is read-only");
+        if (!ReadValues()) return fail(SQLITE_IOERR);
+        CloseFile();
+        Report("settings: " + file.string() + " is read-only; this run starts from its settings but " + kNotKept);
+        return Verdict::Opened;
+    }
+
+    // Only now that the file is known to be ours may it be changed.
+    if (fresh || applicationId == 0) {
+        std::string mark = "BEGIN IMMEDIATE; ";
+        if (fresh) mark += std::string(kTableSql) + "; PRAGMA user_version=" + std::to_string(kFormatVersion) + "; ";
+        mark += "PRAGMA application_id=" + std::to_string(kApplicationId) + "; COMMIT";
+        rc = sqlite3_exec(db_, mark.c_str(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return fail(rc);
+    }
+
+    // In WAL mode a commit is in the log once it returns, without waiting for the disk; Save() folds the
+    // log into the file with a flush. Without WAL (file systems lacking shared memory) each commit is
+    // flushed instead.
     std::string journal;
-    rc = Query(db_, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* s) { journal = ColumnText(s, 0); });
+    rc = Query(db_, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* st) { journal = ColumnText(st, 0); });
     if (rc != SQLITE_OK) return fail(rc);
     rc = Query(db_, journal == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
+    if (rc == SQLITE_OK) rc = Query(db_, "PRAGMA wal_autocheckpoint=0");
     if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_wal_hook(db_, &KeyValueStore::OnCommit, this);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
-    sqlite3_stmt* select = nullptr;
-    rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM kv", -1, &select, nullptr);
-    if (rc != SQLITE_OK) return fail(rc);
-    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-        const Entry entry{static_cast<Type>(sqlite3_column_int(select, 1)), sqlite3_column_int(select, 2),
-                          true};
-        values_.insert_or_assign(ColumnText(select, 0), entry);
-    }
-    sqlite3_finalize(select);
-    if (rc != SQLITE_DONE) return fail(rc);
+    if (!ReadValues()) return fail(sqlite3_errcode(db_));
 
     const unsigned keep = SQLITE_PREPARE_PERSISTENT;
     const char* upsert =
@@ -231,21 +344,36 @@ bool KeyValueStore::Attach(const fs::path& file, std::string& reason, bool& dama
         rc = sqlite3_prepare_v3(db_, "DELETE FROM kv WHERE key = ?1", -1, keep, &erase_, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db_, "DELETE FROM kv", -1, keep, &eraseAll_, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
-    return true;
+    // Writes in play never wait for another program's lock.
+    sqlite3_busy_timeout(db_, 0);
+    return Verdict::Opened;
 }
 
-void KeyValueStore::Detach() {
+int KeyValueStore::OnCommit(void* self, sqlite3*, const char*, int frames) {
+    static_cast<KeyValueStore*>(self)->walFrames_ = frames;
+    return SQLITE_OK;
+}
+
+void KeyValueStore::CloseFile() {
     for (sqlite3_stmt** stmt : {&upsert_, &erase_, &eraseAll_}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
     sqlite3_close(db_);
     db_ = nullptr;
+}
+
+void KeyValueStore::Detach() {
+    CloseFile();
     values_.clear();
+    pending_.clear();
+    pendingDeleteAll_ = false;
 }
 
 KeyValueStore::~KeyValueStore() {
+    Save();
     Detach();
+    if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 KeyValueStore& KeyValueStore::Current() {
@@ -255,8 +383,10 @@ KeyValueStore& KeyValueStore::Current() {
 }
 
 KeyValueStore& KeyValueStore::Open(const fs::path& file) {
-    UseInstance(OpenFile(file));
-    return Current();
+    // The old store lets go of its file first: it may be this same file.
+    CurrentSlot().reset();
+    CurrentSlot() = OpenFile(file);
+    return *CurrentSlot();
 }
 
 void KeyValueStore::UseInstance(std::unique_ptr<KeyValueStore> store) {
@@ -327,66 +457,101 @@ bool KeyValueStore::HasKey(std::string_view key) const {
 }
 
 void KeyValueStore::Set(std::string_view key, Type type, int32_t bits) {
+    if (db_ && PendingWrites() > 0) RetryPending();
     auto it = values_.find(key);
     // Settings code often writes the same value every frame; the file already has it.
-    if (it != values_.end() && it->second.type == type && it->second.bits == bits && it->second.stored)
-        return;
-    Entry entry{type, bits, true};
-    if (db_) entry.stored = Write(key, entry);
+    const bool waiting = pending_.find(key) != pending_.end();
+    if (it != values_.end() && it->second.type == type && it->second.bits == bits && !waiting) return;
     if (it == values_.end()) {
-        values_.emplace(std::string(key), entry);
+        it = values_.emplace(std::string(key), Entry{type, bits}).first;
     } else {
-        it->second = entry;
+        it->second = Entry{type, bits};
     }
+    if (db_) Write(it->first);
 }
 
-bool KeyValueStore::Write(std::string_view key, const Entry& entry) {
-    BindKey(upsert_, key);
-    sqlite3_bind_int(upsert_, 2, static_cast<int>(entry.type));
-    sqlite3_bind_int(upsert_, 3, entry.bits);
-    const int rc = sqlite3_step(upsert_);
-    sqlite3_reset(upsert_);
-    if (rc == SQLITE_DONE) return true;
-    Report("settings: cannot write \"" + std::string(key) + "\" to " + file_.string() + " (" +
-           sqlite3_errmsg(db_) + "); keeping it for this run and trying again at the next save");
+bool KeyValueStore::Write(const std::string& key) {
+    const auto it = values_.find(key);
+    sqlite3_stmt* stmt = it != values_.end() ? upsert_ : erase_;
+    BindKey(stmt, key);
+    if (it != values_.end()) {
+        sqlite3_bind_int(stmt, 2, static_cast<int>(it->second.type));
+        sqlite3_bind_int(stmt, 3, it->second.bits);
+    }
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc == SQLITE_DONE) {
+        pending_.erase(key);
+        // Only a run that never saves gets here with a long log: fold it now rather than let it grow.
+        if (walFrames_ > kMaxLogFrames) {
+            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            walFrames_ = 0;
+        }
+        return true;
+    }
+    const bool first = pending_.insert(key).second;
+    // Once per key and failure, not at every retry.
+    if (first) {
+        Report("settings: cannot " + std::string(it != values_.end() ? "write" : "delete") + " \"" + key +
+               "\" in " + file_.string() + " (" + sqlite3_errmsg(db_) +
+               "); keeping it for this run and trying again at the next write and save");
+    }
     return false;
+}
+
+bool KeyValueStore::RetryPending() {
+    if (pendingDeleteAll_) {
+        const int rc = sqlite3_step(eraseAll_);
+        sqlite3_reset(eraseAll_);
+        if (rc != SQLITE_DONE) return false;
+        pendingDeleteAll_ = false;
+        // What was written after the delete lives in the mirror only.
+        for (const auto& [key, entry] : values_) pending_.insert(key);
+    }
+    const std::vector<std::string> keys(pending_.begin(), pending_.end());
+    bool all = true;
+    for (const std::string& key : keys) all = Write(key) && all;
+    return all;
 }
 
 void KeyValueStore::DeleteKey(std::string_view key) {
     const auto it = values_.find(key);
     if (it == values_.end()) return;
+    const std::string name = it->first;
     values_.erase(it);
-    if (!db_) return;
-    BindKey(erase_, key);
-    const int rc = sqlite3_step(erase_);
-    sqlite3_reset(erase_);
-    if (rc != SQLITE_DONE) {
-        Report("settings: cannot delete \"" + std::string(key) + "\" from " + file_.string() + " (" +
-               sqlite3_errmsg(db_) + ")");
-    }
+    if (db_) Write(name);
 }
 
 void KeyValueStore::DeleteAll() {
     values_.clear();
+    pending_.clear();
     if (!db_) return;
     const int rc = sqlite3_step(eraseAll_);
     sqlite3_reset(eraseAll_);
-    if (rc != SQLITE_DONE) {
+    pendingDeleteAll_ = rc != SQLITE_DONE;
+    if (pendingDeleteAll_) {
         Report("settings: cannot delete the settings in " + file_.string() + " (" + sqlite3_errmsg(db_) +
-               ")");
+               "); trying again at the next write and save");
     }
 }
 
-void KeyValueStore::Save() {
-    if (!db_) return;
-    for (auto& [key, entry] : values_) {
-        if (!entry.stored) entry.stored = Write(key, entry);
-    }
-    // A checkpoint flushes the log to the disk before copying it into the file, and the file after.
+bool KeyValueStore::Save() {
+    if (!db_) return true;
+    sqlite3_busy_timeout(db_, kSaveWaitMs);
+    const bool written = RetryPending();
+    // The checkpoint flushes the log to the disk before copying it into the file, and the file after.
     const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
+    sqlite3_busy_timeout(db_, 0);
+    walFrames_ = 0;
+    if (rc != SQLITE_OK) {
         Report("settings: cannot flush " + file_.string() + " to the disk (" + sqlite3_errmsg(db_) + ")");
+        return false;
     }
+    if (!written) {
+        Report("settings: " + std::to_string(PendingWrites()) + " change(s) still not in " + file_.string() +
+               "; trying again at the next write and save");
+    }
+    return written;
 }
 
 void KeyValueStore::Report(std::string message) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -21,23 +22,36 @@ namespace platform {
 // reads 0 / 0.0f. Keys are any byte string, stored verbatim.
 //
 // Reads come from an in-memory mirror of the file, so they are cheap enough for every frame. A write goes to
-// the file before it returns: a process killed right after a write loses nothing. Save() additionally
-// flushes the file to the disk itself, so the values also survive a power cut.
+// the file's log before it returns (never waiting for the disk, never folding the log into the file), so a
+// process killed right after a write loses nothing. Save() folds the log into the file and flushes both to
+// the disk itself, so what was written before it also survives a power cut; the game saves at every scene
+// change, at the end of every level and when it quits, and closing a store saves.
 //
-// One process per file; use from the main thread only.
+// A write that fails (the file locked or unwritable for a moment) keeps its value for the run and is tried
+// again at the next write, at Save() and when the store closes.
+//
+// One process owns a file at a time (a lock on "<file>.lock"): a second store on the same file, in this
+// process or another, reads the values as they are and keeps its own changes in memory only, and says so.
+// Use from the main thread only.
 class KeyValueStore {
 public:
     // A store that keeps nothing between runs.
     static std::unique_ptr<KeyValueStore> InMemory();
-    // A store kept in `file`; missing parent folders are made. Never fails: a file that is not a readable
-    // settings file is moved aside to "<file>.corrupt-<N>" and a fresh one started; when no file can be used
-    // at all the store works in memory. LastMessage() tells which happened.
+    // A store kept in `file`; missing parent folders are made. Never fails; LastMessage() tells what it did
+    // when it could not simply open the file:
+    // - a file that is not a settings file of this game (any other file, another program's database, a
+    //   store of a later format) is refused and left untouched, and the store works in memory;
+    // - a settings file of ours that is damaged is moved aside to "<file>.corrupt-<N>" and a fresh one
+    //   started;
+    // - a file that cannot be written (read-only), or that another store owns, is read and the store's
+    //   changes are kept in memory only;
+    // - when no file can be used at all the store works in memory.
     static std::unique_ptr<KeyValueStore> OpenFile(const std::filesystem::path& file);
 
     // The store the game uses. An in-memory store until Open() or UseInstance() installs another. The
     // reference stays valid until the next Open(), UseInstance() or ResetForTests().
     static KeyValueStore& Current();
-    // OpenFile(file) and make it Current(); returns it.
+    // Close Current() and make OpenFile(file) the new Current(); returns it.
     static KeyValueStore& Open(const std::filesystem::path& file);
     // Make `store` Current() (the previous one is closed). A null store installs a fresh in-memory one.
     static void UseInstance(std::unique_ptr<KeyValueStore> store);
@@ -71,11 +85,15 @@ public:
     void DeleteKey(std::string_view key);
     // Remove every key.
     void DeleteAll();
-    // Retry any write that failed, then flush the file to the disk.
-    void Save();
+    // Retry any write that failed, fold the log into the file and flush it to the disk. Not for the middle
+    // of a frame: it waits for the disk (and up to a couple of seconds for a file another program locks).
+    // False when something could not be written (LastMessage() says what).
+    bool Save();
 
-    // Whether values outlive this store (false for in-memory stores, including the fallback of OpenFile()).
+    // Whether values outlive this store (false for in-memory stores, including the fallbacks of OpenFile()).
     bool IsPersistent() const { return db_ != nullptr; }
+    // Writes that failed and wait for their retry.
+    std::size_t PendingWrites() const { return pending_.size() + (pendingDeleteAll_ ? 1 : 0); }
     // The file asked for at OpenFile(); empty for InMemory().
     const std::filesystem::path& File() const { return file_; }
     // The last problem reported (recovery at open, a failed write), as printed to stderr; empty when none.
@@ -86,23 +104,35 @@ private:
     struct Entry {
         Type type;
         int32_t bits;  // the int, or the float's bit pattern
-        bool stored;   // false while the file lacks this value because its write failed
     };
     struct KeyHash {
         using is_transparent = void;
         size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
     };
 
+    enum class Verdict { Opened, Damaged, Foreign, Failed };
+
     KeyValueStore() = default;
-    bool Attach(const std::filesystem::path& file, std::string& reason, bool& damaged);
+    Verdict Attach(const std::filesystem::path& file, std::string& reason);
+    bool ReadValues();
     void Detach();
+    void CloseFile();
+    void ReadOnlyCopy(const std::filesystem::path& file, const std::string& why);
     void Set(std::string_view key, Type type, int32_t bits);
-    bool Write(std::string_view key, const Entry& entry);
+    // Writes `key` as the mirror has it (absent = deleted); false, and the key waits, when that fails.
+    bool Write(const std::string& key);
+    bool RetryPending();
     void Report(std::string message);
+    static int OnCommit(void* self, sqlite3* db, const char* name, int frames);
 
     std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>> values_;
+    // Keys whose last write (or delete) did not reach the file.
+    std::unordered_set<std::string, KeyHash, std::equal_to<>> pending_;
+    bool pendingDeleteAll_ = false;
     std::filesystem::path file_;
     std::string lastMessage_;
+    int lockFd_ = -1;
+    int walFrames_ = 0;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* erase_ = nullptr;

@@ -101,6 +101,8 @@ TEST(ScriptTest, MistakesNameTheFileAndLine) {
 TEST(ScriptTest, LimitsAndOddInput) {
     // A wait too short for a double is a wait of no time, not a mistake.
     EXPECT_LT(Script::Parse("wait 1e-320\n").Duration(), 1e-300);
+    // Any white space is a blank line or splits words.
+    EXPECT_EQ(Script::Parse("\f\t\v\nwait\f2\n").Duration(), 2.0);
     EXPECT_EQ(Script::Parse("wait 1000000\n").Duration(), Script::kMaxSeconds);
 
     const auto error = [](const std::string& text) -> std::string {

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <climits>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include "LevelFixture.h"
 #include "level/XPHandling.h"
+#include "platform/settings/KeyValueStore.h"
 #include "platform/analytics/Analytics.h"
 #include "services/RewardedVideoHandler.h"
 
@@ -97,6 +104,36 @@ TEST_F(ResultShowTest, PaymentStopsAtTheLargestBalance) {
     EXPECT_EQ(DataStorage::ExperiencePoints(), 0);
     xp.UpdateXP(INT_MAX, -2);
     EXPECT_EQ(DataStorage::ExperiencePoints(), 0);
+}
+
+TEST_F(ResultShowTest, APaymentRefusedByALockedFileReachesItAtTheLevelsEnd) {
+    // Another program holds the store's file while the level ends; it lets go a moment later.
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("result-lock-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    const std::filesystem::path file = dir / "settings.db";
+    ASSERT_TRUE(KeyValueStore::Open(file).IsPersistent());
+    DataStorage::Cash(100);
+    Build();
+    DataStorage::current_level_cash = 1000;
+    DataStorage::level_complete = true;
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    gm->ActivePanel(3);
+    release.join();
+    sqlite3_close(other);
+    EXPECT_EQ(DataStorage::Cash(), 3100);
+    EXPECT_EQ(KeyValueStore::Current().PendingWrites(), 0u) << KeyValueStore::Current().LastMessage();
+
+    // The file has it, as the next launch sees it.
+    KeyValueStore::ResetForTests();
+    EXPECT_EQ(KeyValueStore::OpenFile(file)->GetInt("Cash"), 3100);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ResultShowTest, TimeAndDistanceFigures) {

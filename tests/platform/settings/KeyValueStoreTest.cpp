@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -162,7 +163,7 @@ TEST_F(KeyValueStoreTest, WriteReturnedMeansWrittenEvenIfTheProcessIsKilled) {
     EXPECT_FALSE(store->HasKey("Old"));
 }
 
-TEST_F(KeyValueStoreTest, UnreadableFileIsMovedAsideAndAFreshStoreStarts) {
+TEST_F(KeyValueStoreTest, OnlyADamagedStoreOfOursIsMovedAsideAnyOtherFileIsLeftAlone) {
     // A real store file with enough keys to span many pages, to cut in half below.
     const fs::path sample = dir_ / "sample.db";
     {
@@ -183,24 +184,34 @@ TEST_F(KeyValueStoreTest, UnreadableFileIsMovedAsideAndAFreshStoreStarts) {
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> make;
+        bool ours;
         bool withJournal = false;
     };
     const std::vector<Case> cases = {
-        {"garbage", [](const fs::path& f) { WriteBytes(f, "this is no database, just some text\n"); }},
+        {"text", [](const fs::path& f) { WriteBytes(f, "this is no database, just some text\n"); }, false},
         {"garbage with a journal",
          [&](const fs::path& f) {
              WriteBytes(f, std::string(8192, 'x'));
              WriteBytes(fs::path(f) += "-wal", journal);
          },
-         true},
-        {"truncated", [&](const fs::path& f) { WriteBytes(f, whole.substr(0, whole.size() / 2)); }},
-        {"foreign table",
-         [](const fs::path& f) { ExecOn(f, "CREATE TABLE scores(name TEXT, points INTEGER)"); }},
-        {"other format version",
+         false, true},
+        {"another program's database",
+         [](const fs::path& f) { ExecOn(f, "CREATE TABLE scores(name TEXT, points INTEGER)"); }, false},
+        {"a store of a later format",
          [](const fs::path& f) {
              KeyValueStore::OpenFile(f);
              ExecOn(f, "PRAGMA user_version=7");
-         }},
+         },
+         false},
+        {"a store of ours cut in half", [&](const fs::path& f) { WriteBytes(f, whole.substr(0, whole.size() / 2)); },
+         true},
+        {"a store of ours with a damaged page",
+         [&](const fs::path& f) {
+             std::string bytes = whole;
+             for (std::size_t i = 8192; i < 8192 + 64; ++i) bytes[i] = static_cast<char>(~bytes[i]);
+             WriteBytes(f, bytes);
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,21 +220,31 @@ TEST_F(KeyValueStoreTest, UnreadableFileIsMovedAsideAndAFreshStoreStarts) {
         const fs::path file = dir_ / "case" / "settings.db";
         c.make(file);
         const std::string original = ReadBytes(file);
+        const std::string originalJournal = ReadBytes(fs::path(file) += "-wal");
         WriteBytes(fs::path(file) += ".corrupt-1", "an earlier casualty");
+        const fs::path aside = fs::path(file) += ".corrupt-2";
 
         auto store = KeyValueStore::OpenFile(file);
-        const fs::path aside = fs::path(file) += ".corrupt-2";
+        EXPECT_EQ(ReadBytes(fs::path(file) += ".corrupt-1"), "an earlier casualty");
+        if (!c.ours) {
+            EXPECT_FALSE(store->IsPersistent());
+            EXPECT_NE(store->LastMessage().find(file.string() + " is not a settings file of this game"),
+                      std::string::npos)
+                << store->LastMessage();
+            EXPECT_NE(store->LastMessage().find("left it as it is"), std::string::npos);
+            store->SetInt("Level", 3);
+            store.reset();
+            EXPECT_TRUE(ReadBytes(file) == original);  // not EXPECT_EQ: it would print the whole file
+            EXPECT_TRUE(ReadBytes(fs::path(file) += "-wal") == originalJournal);
+            EXPECT_FALSE(fs::exists(aside));
+            continue;
+        }
         ASSERT_TRUE(store->IsPersistent()) << store->LastMessage();
         EXPECT_NE(store->LastMessage().find(file.string() + " is unreadable ("), std::string::npos)
             << store->LastMessage();
         EXPECT_NE(store->LastMessage().find("moved it to " + aside.string()), std::string::npos);
-        EXPECT_TRUE(ReadBytes(aside) == original);  // not EXPECT_EQ: it would print the whole file
-        EXPECT_EQ(ReadBytes(fs::path(file) += ".corrupt-1"), "an earlier casualty");
+        EXPECT_TRUE(ReadBytes(aside) == original);
         EXPECT_FALSE(store->HasKey("progress key number 1"));
-        EXPECT_FALSE(store->HasKey("FromJournal"));
-        if (c.withJournal) {
-            EXPECT_TRUE(ReadBytes(fs::path(aside) += "-wal") == journal);
-        }
 
         store->SetInt("Level", 3);
         store.reset();
@@ -231,6 +252,51 @@ TEST_F(KeyValueStoreTest, UnreadableFileIsMovedAsideAndAFreshStoreStarts) {
         EXPECT_TRUE(store->LastMessage().empty()) << store->LastMessage();
         EXPECT_EQ(store->GetInt("Level"), 3);
     }
+}
+
+TEST_F(KeyValueStoreTest, OneStoreOwnsAFileASecondReadsItAndKeepsItsChangesInMemory) {
+    auto owner = KeyValueStore::OpenFile(file_);
+    owner->SetInt("Cash", 2700);
+    auto second = KeyValueStore::OpenFile(file_);
+    EXPECT_FALSE(second->IsPersistent());
+    EXPECT_NE(second->LastMessage().find(file_.string() + " is in use by another run of the game"),
+              std::string::npos)
+        << second->LastMessage();
+    EXPECT_EQ(second->GetInt("Cash"), 2700);
+    second->SetInt("Cash", 5400);
+    second.reset();
+    owner->SetInt("Level", 1);
+    owner.reset();
+
+    auto next = KeyValueStore::OpenFile(file_);
+    EXPECT_TRUE(next->IsPersistent()) << next->LastMessage();
+    EXPECT_EQ(next->GetInt("Cash"), 2700);
+    EXPECT_EQ(next->GetInt("Level"), 1);
+
+    // The same holds across processes: a child cannot take the file either.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto store = KeyValueStore::OpenFile(file_);
+        _exit(store->IsPersistent() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(KeyValueStoreTest, AReadOnlyFileIsReadAndSaysSoAtTheStart) {
+    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
+    {
+        auto store = KeyValueStore::OpenFile(file_);
+        store->SetInt("Level", 4);
+    }
+    fs::permissions(file_, fs::perms::owner_read | fs::perms::group_read);
+    auto store = KeyValueStore::OpenFile(file_);
+    EXPECT_NE(store->LastMessage().find(file_.string() + " is read-only"), std::string::npos)
+        << store->LastMessage();
+    EXPECT_EQ(store->GetInt("Level"), 4);
+    EXPECT_FALSE(store->IsPersistent());
 }
 
 TEST_F(KeyValueStoreTest, UnusableLocationKeepsSettingsInMemoryAndSaysWhy) {
@@ -258,24 +324,38 @@ TEST_F(KeyValueStoreTest, UnusableLocationKeepsSettingsInMemoryAndSaysWhy) {
     EXPECT_EQ(ReadBytes(dir_ / "plain"), "a file, not a folder");
 }
 
-TEST_F(KeyValueStoreTest, FailedWriteIsKeptForTheRunAndWrittenLater) {
+TEST_F(KeyValueStoreTest, FailedWriteIsRetriedAtTheNextWriteAtSaveAndAtClose) {
     auto store = KeyValueStore::OpenFile(file_);
     const std::string table = QueryText(file_, "SELECT sql FROM sqlite_schema WHERE name = 'kv'");
     ASSERT_FALSE(table.empty());
     ExecOn(file_, "DROP TABLE kv");
     store->SetInt("Cash", 40);
     store->SetInt("Level", 2);
-    EXPECT_EQ(store->GetInt("Cash"), 40);
-    EXPECT_NE(store->LastMessage().find("cannot write \"Level\" to " + file_.string()), std::string::npos)
+    store->DeleteKey("Cash");
+    store->SetInt("Cash", 50);
+    EXPECT_EQ(store->GetInt("Cash"), 50);
+    EXPECT_EQ(store->PendingWrites(), 2u);
+    EXPECT_NE(store->LastMessage().find("cannot write \"Level\" in " + file_.string()), std::string::npos)
         << store->LastMessage();
+    EXPECT_FALSE(store->Save());
 
+    // The next write takes the waiting ones with it.
     ExecOn(file_, table);
-    store->SetInt("Cash", 40);  // the same value again must still reach the file
-    EXPECT_EQ(QueryText(file_, "SELECT value FROM kv WHERE key = 'Cash'"), "40");
-    EXPECT_EQ(QueryText(file_, "SELECT value FROM kv WHERE key = 'Level'"), "");
-    store->Save();
+    store->SetInt("Tilt", 1);
+    EXPECT_EQ(store->PendingWrites(), 0u);
+    EXPECT_EQ(QueryText(file_, "SELECT value FROM kv WHERE key = 'Cash'"), "50");
+    EXPECT_EQ(QueryText(file_, "SELECT value FROM kv WHERE key = 'Level'"), "2");
+
+    // A write refused while another program holds the file's lock waits for the close.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->SetInt("XP", 9);
+    EXPECT_EQ(store->PendingWrites(), 1u);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
     store.reset();
-    EXPECT_EQ(KeyValueStore::OpenFile(file_)->GetInt("Level"), 2);
+    EXPECT_EQ(KeyValueStore::OpenFile(file_)->GetInt("XP"), 9);
 }
 
 TEST_F(KeyValueStoreTest, CurrentIsInMemoryUntilAFileIsOpened) {

@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "level/GameManager.h"
+#include "missions/CheckPost.h"
+#include "missions/SchoolBusParking.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/vehicle/VehicleController.h"
 #include "city/CityPlan.h"
@@ -33,6 +35,24 @@ constexpr float kTrafficBeside = 1.65f, kPedestrianBeside = 1.7f;
 constexpr float kLineGap = 2.0f;
 // Steering buttons are held while the wheels are further than this from the wanted angle.
 constexpr float kSteerDeadband = 1.0f;
+// In the car park: the pace, the pace into the spot (well below the 4 m/s the spot asks for), how far the
+// bus backs out of a spot before it turns for the next, and the metres it keeps short of a closed barrier.
+constexpr float kCarPark = 2.5f, kIntoSpot = 1.3f, kBackOut = 20.0f, kBarrierGap = 2.5f;
+// The tightest turn the aid plans in the car park, metres.
+constexpr float kTurnRadius = 11.0f;
+
+// A cubic curve from a leaving along da to b arriving along db, as points about a metre apart.
+std::vector<Vector3> Curve(Vector3 a, Vector3 da, Vector3 b, Vector3 db) {
+    const float d = 0.45f * Vector3::Distance(a, b);
+    const Vector3 c1 = a + da * d, c2 = b - db * d;
+    const int n = std::max(4, static_cast<int>(Vector3::Distance(a, b)));
+    std::vector<Vector3> out;
+    for (int k = 1; k <= n; ++k) {
+        const float u = static_cast<float>(k) / static_cast<float>(n), v = 1.0f - u;
+        out.push_back(a * (v * v * v) + c1 * (3.0f * v * v * u) + c2 * (3.0f * v * u * u) + b * (u * u * u));
+    }
+    return out;
+}
 
 Vector3 Flat(Vector3 v) {
     return {v.x, 0.0f, v.z};
@@ -69,13 +89,6 @@ bool DriveAssist::Begin(const std::string& stopName, std::string& why) {
         return false;
     }
     indicators_ = bus_->GetComponentInChildren<IndicatorHandling>(true);
-    GameObject* stop = GameObject::Find(stopName);
-    Transform* bay = stop ? stop->transform().Find("Bay") : nullptr;
-    if (!bay) {
-        why = "no active stop by that name with its bay";
-        return false;
-    }
-    bay_ = bay->gameObject();
 
     // The bus's size and its axles.
     if (auto* box = bus_->GetComponent<BoxCollider>()) {
@@ -97,6 +110,29 @@ bool DriveAssist::Begin(const std::string& stopName, std::string& why) {
         rearAxle_ = rear / static_cast<float>(rears);
         wheelbase_ = front / static_cast<float>(fronts) - rearAxle_;
     }
+
+    // What may stand in the way: every walking or driving agent, the stop lines and the check posts.
+    for (NavMeshAgent* a : FindObjectsOfType<NavMeshAgent>(true)) {
+        agents_.emplace_back(a);
+        isTraffic_.push_back(a->GetComponentInChildren<TrafficStop>(true) != nullptr);
+    }
+    for (GameObject* g : GameObject::AllObjects())
+        if (g->name().rfind("StopLine", 0) == 0 && !g->isTemplate()) stopLines_.emplace_back(g);
+    for (CheckPost* post : FindObjectsOfType<CheckPost>(true)) posts_.emplace_back(post);
+
+    GameObject* stop = GameObject::Find(stopName);
+    if (stop && !stop->GetComponentsInChildren<SchoolBusParking>().empty()) {
+        bay_ = stop;
+        for (SchoolBusParking* v : stop->GetComponentsInChildren<SchoolBusParking>()) spotVolumes_.emplace_back(v);
+        PlanSpot(stop);
+        return true;
+    }
+    Transform* bay = stop ? stop->transform().Find("Bay") : nullptr;
+    if (!bay) {
+        why = "no active stop by that name with its bay or parking spot";
+        return false;
+    }
+    bay_ = bay->gameObject();
 
     // The way over the streets.
     const Transform& t = bus_->transform();
@@ -164,15 +200,84 @@ bool DriveAssist::Begin(const std::string& stopName, std::string& why) {
     Add(bayLine, kBayApproach, last);
     bayAt_ = along_.back();
     Add(lanePoint(target, targetHeading, kerb, 40.0f), kBayApproach, last);
-
-    // What may stand in the way: every walking or driving agent, and the stop lines.
-    for (NavMeshAgent* a : FindObjectsOfType<NavMeshAgent>(true)) {
-        agents_.emplace_back(a);
-        isTraffic_.push_back(a->GetComponentInChildren<TrafficStop>(true) != nullptr);
-    }
-    for (GameObject* g : GameObject::AllObjects())
-        if (g->name().rfind("StopLine", 0) == 0 && !g->isTemplate()) stopLines_.emplace_back(g);
     return true;
+}
+
+void DriveAssist::PlanSpot(GameObject* spot) {
+    const Transform& t = bus_->transform();
+    const Vector3 at = Flat(t.position()), fwd = Flat(t.forward()).normalized();
+    const Vector3 centre = Flat(spot->transform().position()), axis = Flat(spot->transform().forward()).normalized();
+    float halfSpot = 7.0f;
+    if (Transform* front = spot->transform().Find("FrontTrigger"))
+        halfSpot = Vector3::Distance(Flat(front->position()), centre) + 1.5f;
+    const auto leg = [](bool reverse) {
+        Leg l;
+        l.reverse = reverse;
+        return l;
+    };
+    const auto put = [](Leg& l, Vector3 p, float limit) {
+        l.points.push_back(p);
+        l.limits.push_back(limit);
+    };
+    // Each leg ends where the bus is to stand, and runs on a little so the steering has something to aim at.
+    const auto runOn = [&](Leg& l, Vector3 end, Vector3 dir) {
+        l.stop = l.points.size() - 1;
+        put(l, end + dir * 15.0f, kIntoSpot);
+    };
+    if (Vector3::Dot(fwd, axis) < -0.3f) {
+        // The spot faces away: drive on past its front end, turning to face its way, and back in.
+        const Vector3 beyond = centre + axis * (halfSpot + halfLength_ + 5.0f);
+        Leg ahead = leg(false);
+        put(ahead, at, kCarPark);
+        for (const Vector3& p : Curve(at + fwd * 2.0f, fwd, beyond, axis)) put(ahead, p, kCarPark);
+        runOn(ahead, beyond, axis);
+        Leg back = leg(true);
+        put(back, beyond, kIntoSpot);
+        put(back, centre, kIntoSpot);
+        runOn(back, centre, -axis);
+        legs_ = {ahead, back};
+    } else {
+        // Onto the spot's axis short of it and straight in, first backing out of where the bus stands when
+        // the spot lies too far to the side for a turn.
+        const Vector3 onAxis = centre - axis * (halfSpot + halfLength_ + 3.0f);
+        const Vector3 to = onAxis - at;
+        // Room enough: a sideways step along the bus's own heading, or a quarter turn onto the spot's axis.
+        const float ahead = Vector3::Dot(to, fwd), side = std::fabs(Vector3::Dot(to, Flat(t.right())));
+        const bool room = std::fabs(Vector3::Dot(fwd, axis)) > 0.7f
+                              ? ahead >= std::max(12.0f, 2.0f * std::sqrt(kTurnRadius * side))
+                              : ahead >= kTurnRadius && Vector3::Dot(to, axis) >= kTurnRadius;
+        Vector3 from = at;
+        if (!room) {
+            Leg out = leg(true);
+            from = at - fwd * kBackOut;
+            put(out, at, kCarPark);
+            put(out, from, kCarPark);
+            runOn(out, from, -fwd);
+            legs_.push_back(out);
+        }
+        Leg in = leg(false);
+        put(in, from, kCarPark);
+        for (const Vector3& p : Curve(from + fwd * 2.0f, fwd, onAxis, axis)) put(in, p, kCarPark);
+        put(in, centre - axis * 4.0f, kIntoSpot);
+        put(in, centre, kIntoSpot);
+        runOn(in, centre, axis);
+        legs_.push_back(in);
+    }
+    StartLeg(0);
+}
+
+void DriveAssist::StartLeg(std::size_t index) {
+    leg_ = index;
+    const Leg& l = legs_[index];
+    points_.clear();
+    limits_.clear();
+    along_.clear();
+    for (std::size_t k = 0; k < l.points.size(); ++k) {
+        Add(l.points[k], l.limits[k]);
+        if (k == l.stop) bayAt_ = along_.back();
+    }
+    reverse_ = l.reverse;
+    segment_ = rearSegment_ = 0;
 }
 
 Vector3 DriveAssist::PointAt(float s) const {
@@ -267,6 +372,15 @@ float DriveAssist::WantedSpeed(float s, float speed) {
         stopAt(at - halfLength_ - kLineGap, "a red light");
     }
     redLine_ = holding;
+    // A barrier arm not yet open across the way: wait short of it (it lifts as the bus comes near).
+    for (const auto& post : posts_) {
+        if (!post || !post->gameObject()->activeInHierarchy() || post->isOpen()) continue;
+        const auto* box = post->GetComponent<BoxCollider>();
+        const Vector3 gate = post->transform().TransformPoint({box ? box->center().x : 0.0f, 0.0f, 0.0f});
+        float at = 0.0f, off = 0.0f;
+        if (!Near(gate, front - 1.0f, horizon, at, off) || off > 4.0f) continue;
+        stopAt(at - halfLength_ - kBarrierGap, "the barrier to lift");
+    }
     // Vehicles and pedestrians on the way ahead.
     for (std::size_t k = 0; k < agents_.size(); ++k) {
         NavMeshAgent* a = agents_[k].get();
@@ -285,22 +399,34 @@ DriveAssist::Controls DriveAssist::Step() {
     Controls c;
     if (!bus_ || !vehicle_ || points_.size() < 2) return c;
     const Transform& t = bus_->transform();
-    const float speed = vehicle_->speed();
+    float speed = vehicle_->speed();
     s_ = Project(t.position(), segment_);
+    // A leg of a parking manoeuvre ends with the bus at rest at its end; the next begins from there.
+    if (leg_ + 1 < legs_.size() && s_ > bayAt_ - 1.5f && std::fabs(speed) < 0.2f) {
+        StartLeg(leg_ + 1);
+        s_ = Project(t.position(), segment_);
+    }
+    // Backing up, speeds count the other way: the brake pedal backs the bus, the accelerator holds it.
+    const float way = reverse_ ? -1.0f : 1.0f;
+    speed *= way;
 
     // Speed: the pedals against the wanted speed; never the brake near standstill (it would reverse).
     const float wanted = WantedSpeed(s_, speed);
+    bool more = false, less = false;
     if (speed < wanted - 0.4f)
-        c.accelerator = true;
+        more = true;
     else if (speed > wanted + 0.3f && speed > 0.15f)
-        c.brake = true;
+        less = true;
+    (reverse_ ? c.brake : c.accelerator) = more;
+    (reverse_ ? c.accelerator : c.brake) = less;
 
-    // Steering: pure pursuit of a point ahead of the rear axle.
+    // Steering: pure pursuit of a point ahead of the rear axle on the way (behind the bus when backing:
+    // the wheels then turn the way the rear is to go).
     const Vector3 rear = t.TransformPoint({0.0f, 0.0f, rearAxle_});
     const float sRear = Project(rear, rearSegment_);
-    const float lookahead = std::clamp(5.0f + 0.6f * std::fabs(speed), 6.0f, 12.0f);
+    const float lookahead = reverse_ ? 6.0f : std::clamp(5.0f + 0.6f * std::fabs(speed), 6.0f, 12.0f);
     const Vector3 to = PointAt(sRear + lookahead) - Flat(rear);
-    const Vector3 fwd = Flat(t.forward()).normalized(), right = Flat(t.right()).normalized();
+    const Vector3 fwd = Flat(t.forward()).normalized() * way, right = Flat(t.right()).normalized();
     const float alpha = std::atan2(Vector3::Dot(to, right), Vector3::Dot(to, fwd));
     const float wantAngle = std::atan2(2.0f * wheelbase_ * std::sin(alpha), lookahead) * kDegrees;
     const float angle = vehicle_->steerAngle();
@@ -326,7 +452,10 @@ DriveAssist::Controls DriveAssist::Step() {
 }
 
 bool DriveAssist::Arrived() const {
-    return !bay_;
+    if (!bay_) return true;
+    for (const auto& v : spotVolumes_)
+        if (!v || v->accepted()) return true;
+    return false;
 }
 
 bool DriveAssist::CannotGoOn(std::string& why) const {

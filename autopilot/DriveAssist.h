@@ -10,6 +10,11 @@
 // stops at red stop lines it can still stop for, waits for traffic and pedestrians on its way, keeps
 // below turning speeds, and slows to a halt in the bay (below the 4 m/s the bay asks for). Steering is
 // pure pursuit from the rear axle, the steering buttons held while the wheels lag the wanted angle.
+//
+// A parking spot (a bonus level's "Parking0", ...) is driven to over the open car park instead: a smooth
+// curve onto the spot's axis and straight in; when the spot faces away from the bus it drives past and
+// backs in, and when the spot lies too far to the side it first backs straight out of where it stands.
+// Backing up is the brake pedal held at a standstill, as for a player.
 
 #include <string>
 #include <vector>
@@ -47,8 +52,9 @@ public:
     };
 
     // Plans the way from the bus (tag "Player") to the bay of the active stop object named stopName
-    // ("Stop1"); false, with why, when there is no bus, no such active stop with a bay, no city plan, or
-    // no way there over the streets.
+    // ("Stop1"), or into the active parking spot of that name ("Parking0");
+    // false, with why, when there is no bus, no such active stop with a bay or spot, no city plan, or no
+    // way there over the streets.
     bool Begin(const std::string& stopName, std::string& why);
     // The controls to hold this frame.
     Controls Step();
@@ -71,6 +77,18 @@ private:
         bool signalled = false;
         bool cancelled = false;
     };
+    // One stretch driven in one direction; the way is one or more of them.
+    struct Leg {
+        std::vector<platform::Vector3> points;
+        std::vector<float> limits;
+        bool reverse = false;
+        // The point where the bus is to stand at the leg's end.
+        std::size_t stop = 0;
+    };
+    // Plans the legs into the parking spot (the spot object with its two volumes).
+    void PlanSpot(platform::GameObject* spot);
+    // Makes legs_[index] the way driven now.
+    void StartLeg(std::size_t index);
     // Appends a point of the way with its speed limit; with along given, only if it lies ahead that way.
     void Add(platform::Vector3 p, float limit, platform::Vector3 along = {});
     // Nearest point of the way to p (searching on from the last one found), metres along it.
@@ -92,6 +110,12 @@ private:
     std::vector<platform::Ref<platform::NavMeshAgent>> agents_;
     std::vector<bool> isTraffic_;
     std::vector<platform::Ref<platform::GameObject>> stopLines_;
+    std::vector<platform::Ref<class CheckPost>> posts_;
+    // Parking: the legs, the one driven now, and whether the spot has taken the bus.
+    std::vector<Leg> legs_;
+    std::size_t leg_ = 0;
+    bool reverse_ = false;
+    std::vector<platform::Ref<class SchoolBusParking>> spotVolumes_;
     // The red stop line being waited for.
     platform::Ref<platform::GameObject> redLine_;
     float bayAt_ = 0.0f;

@@ -3,6 +3,7 @@
 #include "data/DataStorage.h"
 #include "level/GameManager.h"
 #include "missions/ParkingHandling.h"
+#include "missions/SchoolBusParking.h"
 #include "missions/StopHandling.h"
 #include "platform/core/Engine.h"
 #include "services/CPPlugin.h"
@@ -24,6 +25,7 @@ void ResetProcessState() {
     ParkingHandling::ResetStatics();
     CPPluginInitializer::ResetStatics();
     CPPlugin::ResetStatics();
+    SchoolBusParking::ResetStatics();
 }
 
 }  // namespace game

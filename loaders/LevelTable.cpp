@@ -38,7 +38,7 @@ LevelTable::Placement ReadPlacement(const JsonField& f, const CityMap& city) {
 
 LevelTable::CareerLevel ReadCareer(const JsonField& f, const CityMap& city, int tableRow) {
     f.AllowOnly({"name", "start", "time_limit", "fuel_km", "completion_cash", "stops", "pickups", "traffic",
-                 "agent_areas", "obstacles"});
+                 "agent_areas", "obstacles", "check_posts"});
     LevelTable::CareerLevel l;
     l.name = f["name"].String();
     l.start = ReadPlacement(f["start"], city);
@@ -86,6 +86,11 @@ LevelTable::CareerLevel ReadCareer(const JsonField& f, const CityMap& city, int 
             block.direction = o["direction"].Int(-360, 360);
             block.width = o.Float("width", block.width, 1.0f, 2.0f * city.streetWidth());
             l.obstacles.push_back(block);
+        }
+    if (f.Has("check_posts"))
+        for (const JsonField& c : f["check_posts"].Array()) {
+            const LevelTable::Placement at = ReadPlacement(c, city);
+            l.checkPosts.push_back({at.position, at.heading});
         }
     return l;
 }

@@ -36,6 +36,12 @@ struct LevelTable {
         int direction = 0;
         float width = 14.0f;
     };
+    // A check post: a barrier arm across the lanes of one direction that lifts for the bus. position is
+    // the middle of those lanes, heading the way a driver meets it.
+    struct CheckPost {
+        platform::Vector3 position;
+        float heading = 0.0f;
+    };
     struct CareerLevel {
         std::string name;
         Placement start;
@@ -51,6 +57,7 @@ struct LevelTable {
         std::vector<CityMap::TrafficLoop> traffic;
         std::vector<CityMap::PedestrianArea> agentAreas;
         std::vector<Obstacle> obstacles;
+        std::vector<CheckPost> checkPosts;
     };
     struct ParkingSpot {
         platform::Vector3 position;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "level/MessagePopUp.h"
+#include "missions/SchoolBusParking.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/vehicle/VehicleController.h"
@@ -34,6 +35,8 @@ void ParkingHandling::Start() {
 
 void ParkingHandling::OnTriggerEnter(platform::Collider& other) {
     GameObject* volume = other.gameObject();
+    // A parking spot's volumes bear the sensors' names too, but judge the bus themselves.
+    if (volume->GetComponent<SchoolBusParking>()) return;
     const std::string& mine = gameObject()->name();
     const std::string& theirs = volume->name();
 
@@ -63,6 +66,7 @@ void ParkingHandling::OnTriggerEnter(platform::Collider& other) {
 
 void ParkingHandling::OnTriggerExit(platform::Collider& other) {
     GameObject* volume = other.gameObject();
+    if (volume->GetComponent<SchoolBusParking>()) return;
     const std::string& mine = gameObject()->name();
     const std::string& theirs = volume->name();
     if (theirs == mine) {

@@ -4,13 +4,16 @@
 #include <cmath>
 
 #include "missions/CashPickups.h"
+#include "missions/CheckPost.h"
 #include "missions/DirectionChecker.h"
 #include "missions/ObstaclesController.h"
 #include "missions/PassengerTrigger.h"
+#include "missions/SchoolBusParking.h"
 #include "missions/ShowGoldenPath.h"
 #include "missions/ShowPath.h"
 #include "missions/StopHandling.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Mesh.h"
 #include "scenes/BusBuilder.h"
@@ -64,6 +67,46 @@ void Barrier(const LevelTable::Obstacle& o, int number, Transform* parent) {
     for (float side : {-1.0f, 1.0f})
         SceneKit::Visual("Foot", &b->transform(), {side * (o.width * 0.5f - 0.2f), -0.3f, 0},
                          Mesh::Box({0.3f, 0.5f, 0.9f}), SceneKit::Paint(kBarrierWhite));
+}
+
+// A check post: the post on the kerb, its arm (child 0) across the lanes of the driver's direction, and
+// the volume round it that reaches well back up the road, so the arm has swung open by the time a bus
+// that slows for it gets there. Open, the arm lies along the kerb, clear of the lane.
+constexpr float kArmLength = 7.2f, kPostReachBefore = 32.0f, kPostReachAfter = 16.0f;
+void Post(const LevelTable::CheckPost& c, int number, const CityMap& city, Transform* parent) {
+    const Vector3 right = SceneKit::Heading(c.heading) * Vector3{1, 0, 0};
+    const float toKerb = city.laneWidth * static_cast<float>(city.lanesEachWay) * 0.5f;
+    GameObject* post = GameObject::Create("CheckPost " + std::to_string(number), parent);
+    post->transform().SetPositionAndRotation(c.position + right * (toKerb + 0.4f), SceneKit::Heading(c.heading));
+    // 0: the arm, turning about the post; its rod runs along its own x axis.
+    GameObject* arm = GameObject::Create("Arm", &post->transform());
+    arm->transform().setLocalPosition({0, 1.0f, 0});
+    arm->setLayer(Layers::NameToLayer("Obstacle"));
+    auto* body = arm->AddComponent<Rigidbody>();
+    body->setIsKinematic(true);
+    body->setUseGravity(false);
+    GameObject* rod = GameObject::Create("Rod", &arm->transform());
+    rod->setLayer(Layers::NameToLayer("Obstacle"));
+    rod->transform().setLocalPosition({kArmLength * 0.5f, 0, 0});
+    rod->AddComponent<BoxCollider>()->setSize({kArmLength, 0.18f, 0.18f});
+    rod->AddComponent<CollisionDetection>();
+    std::vector<std::pair<Vector3, Vector3>> red, white;
+    for (int k = 0; k < 6; ++k)
+        (k % 2 ? white : red)
+            .push_back({{-kArmLength * 0.5f + kArmLength / 6.0f * (static_cast<float>(k) + 0.5f), 0, 0},
+                        {kArmLength / 6.0f, 0.16f, 0.16f}});
+    SceneKit::Visual("Stripes", &rod->transform(), {}, SceneKit::Boxes(red), SceneKit::Paint(kBarrierRed));
+    SceneKit::Visual("Stripes", &rod->transform(), {}, SceneKit::Boxes(white), SceneKit::Paint(kBarrierWhite));
+    arm->transform().setLocalEulerAngles({0, 180.0f, 0});
+    // The post, a box on the kerb.
+    SceneKit::Visual("Pillar", &post->transform(), {0, 0.6f, 0}, Mesh::Box({0.5f, 1.2f, 0.5f}),
+                     SceneKit::Paint(kBarrierWhite));
+    auto* volume = post->AddComponent<BoxCollider>();
+    volume->setIsTrigger(true);
+    volume->setCenter({-toKerb, 1.5f, (kPostReachAfter - kPostReachBefore) * 0.5f});
+    volume->setSize({toKerb * 2.0f, 3.0f, kPostReachBefore + kPostReachAfter});
+    auto* gate = post->AddComponent<CheckPost>();
+    gate->maxRotation = 270.0f;
 }
 
 // The pavement beside a kerb-side lane: the lane centre is 1.75 m from the kerb.
@@ -159,6 +202,8 @@ GameObject* LevelBuilder::Career(const LevelTable::CareerLevel& level, int index
     obstacles->AddComponent<ObstaclesController>();
     for (std::size_t k = 0; k < level.obstacles.size(); ++k)
         Barrier(level.obstacles[k], static_cast<int>(k), &obstacles->transform());
+    for (std::size_t k = 0; k < level.checkPosts.size(); ++k)
+        Post(level.checkPosts[k], static_cast<int>(k), city, &root->transform());
     if (!level.traffic.empty() || !level.agentAreas.empty()) {
         const StreetPlan plan(city);
         Transform* traffic = &GameObject::Create("Traffic", &root->transform())->transform();
@@ -178,21 +223,33 @@ GameObject* LevelBuilder::Bonus(const LevelTable::BonusLevel& level, int index, 
     ActivationHold hold;
     GameObject* root = GameObject::Create("Bonus " + std::to_string(index), parent);
     const int layer = Layers::NameToLayer("Default");
+    std::vector<GameObject*> spots;
     for (std::size_t k = 0; k < level.spots.size(); ++k) {
         const LevelTable::ParkingSpot& s = level.spots[k];
-        GameObject* spot = Point("Parking " + std::to_string(k), {s.position, s.heading}, &root->transform());
+        GameObject* spot = Point("Parking" + std::to_string(k), {s.position, s.heading}, &root->transform());
         const float w = s.size.x, l = s.size.y, end = 3.0f;
-        SceneKit::TriggerBox("FrontTrigger", &spot->transform(), {0, 1.0f, l * 0.5f - end * 0.5f},
-                             {w - 0.4f, 2.0f, end}, layer);
-        SceneKit::TriggerBox("BackTrigger", &spot->transform(), {0, 1.0f, -l * 0.5f + end * 0.5f},
-                             {w - 0.4f, 2.0f, end}, layer);
+        // Named after the bus's two sensors: the spot takes the bus only facing its way, both ends in.
+        for (const auto& [name, z] : {std::pair{"FrontTrigger", l * 0.5f - end * 0.5f},
+                                      std::pair{"BackTrigger", -l * 0.5f + end * 0.5f}})
+            SceneKit::TriggerBox(name, &spot->transform(), {0, 1.0f, z}, {w - 0.4f, 2.0f, end}, layer)
+                ->AddComponent<SchoolBusParking>();
         for (float side : {-1.0f, 1.0f})
             SceneKit::Visual("Line", &spot->transform(), {side * w * 0.5f, 0.008f, 0},
                              Mesh::Box({0.15f, 0.01f, l}), SceneKit::Paint(kSpotPaint));
         SceneKit::Visual("Line", &spot->transform(), {0, 0.008f, l * 0.5f}, Mesh::Box({w, 0.01f, 0.15f}),
                          SceneKit::Paint(kSpotPaint));
+        SceneKit::Visual("Arrow", &spot->transform(), {0, 0.008f, l * 0.5f - 2.0f}, Mesh::Box({0.5f, 0.01f, 2.0f}),
+                         SceneKit::Paint(kSpotPaint));
+        GameObject::Create("Marker", &spot->transform())->AddComponent<BonusTarget>();
         GameObject::Create("Route", &spot->transform())->AddComponent<ShowPath>();
-        if (k > 0) spot->SetActive(false);
+        spots.push_back(spot);
+    }
+    // Each spot switches on the next when it takes the bus; only the first is there at the start.
+    for (std::size_t k = 0; k < spots.size(); ++k) {
+        if (k + 1 < spots.size())
+            for (SchoolBusParking* p : spots[k]->GetComponentsInChildren<SchoolBusParking>(true))
+                p->next_parking = spots[k + 1];
+        if (k > 0) spots[k]->SetActive(false);
     }
     root->SetActive(false);
     return root;

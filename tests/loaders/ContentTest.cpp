@@ -158,7 +158,7 @@ TEST(ContentTest, BrokenFilesNameTheFileTheFieldAndWhatWasExpected) {
          "found [47, 0, 47]"},
         {"levels.json", [](json& d) { d["career"][1]["fuel"] = 3; },
          "content/levels.json: career[1].fuel: unknown field (expected one of: name, start, time_limit, "
-         "fuel_km, completion_cash, stops, pickups, traffic, agent_areas, obstacles)"},
+         "fuel_km, completion_cash, stops, pickups, traffic, agent_areas, obstacles, check_posts)"},
         {"levels.json",
          [](json& d) {
              d["test"]["obstacles"][0]["position"] = {47, 0, 47};

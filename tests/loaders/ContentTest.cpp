@@ -267,7 +267,7 @@ TEST(ContentTest, BrokenFilesNameTheFileTheFieldAndWhatWasExpected) {
          "[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,1... (48891 bytes)"},
         {"levels.json", [](json& d) { d["career"][1]["fu\x1b[2Jel"] = 3; },
          "content/levels.json: career[1].fu\\x1b[2Jel: unknown field (expected one of: name, start, time_limit, "
-         "fuel_km, completion_cash, stops, pickups, traffic, agent_areas, obstacles)"},
+         "fuel_km, completion_cash, stops, pickups, traffic, agent_areas, obstacles, check_posts)"},
     };
     for (const Case& c : cases) {
         json doc = Read(c.file);

@@ -143,7 +143,7 @@ const std::vector<KeyBindings::Binding>& KeyBindings::Table() {
         {C::Handbrake, K::Hold, "Handbrake", {KC::Space}, {B::East}, "", {"Handbrake"}},
         {C::Engine, K::Tap, "Engine on / off", {KC::E}, {B::South}, "", {"Engine"}},
         {C::Camera, K::Tap, "Next camera view", {KC::C}, {B::North}, "", {"CameraButton"}},
-        {C::Pause, K::Tap, "Pause / resume", {KC::Escape}, {B::Start}, "", {"Resume", "Pause"}},
+        {C::Pause, K::Tap, "Pause / resume", {KC::Escape}, {B::Start}, "", {"Dismiss", "Resume", "Pause"}},
         {C::Help, K::Key, "Hide / show the help box", {KC::H}, {}, "", {}},
         {C::LeftIndicator, K::Tap, "Left indicator", {KC::Z}, {B::LeftShoulder}, "", {"LeftIndicator"}},
         {C::RightIndicator, K::Tap, "Right indicator", {KC::X}, {B::RightShoulder}, "", {"RightIndicator"}},

@@ -132,21 +132,22 @@ void Minimap(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 c, float scale) {
     dl->AddRectFilled(min, max, c, rounding);
 }
 
+// The gold frame and corner tick of a chosen option.
+void ChosenMark(ImDrawList* dl, ImVec2 min, ImVec2 max, float a, float scale) {
+    const float rounding = std::min(14.0f * scale, 0.3f * (max.y - min.y));
+    dl->AddRect(min, max, SpriteArt::WithAlpha(IM_COL32(250, 200, 40, 255), a), rounding, 0, 4.0f * scale);
+    const float s = (max.y - min.y) * 0.22f;
+    const ImVec2 p{max.x - s * 1.6f, min.y + s * 1.4f};
+    const ImU32 tick = SpriteArt::WithAlpha(IM_COL32(250, 200, 40, 255), a);
+    dl->AddLine({p.x - s * 0.5f, p.y}, {p.x - s * 0.1f, p.y + s * 0.4f}, tick, 3.0f * scale);
+    dl->AddLine({p.x - s * 0.1f, p.y + s * 0.4f}, {p.x + s * 0.6f, p.y - s * 0.4f}, tick, 3.0f * scale);
+}
+
 void Choice(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 c, float scale, bool chosen) {
     const float rounding = std::min(14.0f * scale, 0.3f * (max.y - min.y));
-    const float a = AlphaOf(c);
     Plate(dl, min, max, chosen ? SpriteArt::Shade(c, 1.5f) : SpriteArt::Shade(c, 0.8f), rounding, scale,
           true);
-    if (chosen) {
-        dl->AddRect(min, max, SpriteArt::WithAlpha(IM_COL32(250, 200, 40, 255), a), rounding, 0,
-                    4.0f * scale);
-        // A tick in the corner.
-        const float s = (max.y - min.y) * 0.22f;
-        const ImVec2 p{max.x - s * 1.6f, min.y + s * 1.4f};
-        const ImU32 tick = SpriteArt::WithAlpha(IM_COL32(250, 200, 40, 255), a);
-        dl->AddLine({p.x - s * 0.5f, p.y}, {p.x - s * 0.1f, p.y + s * 0.4f}, tick, 3.0f * scale);
-        dl->AddLine({p.x - s * 0.1f, p.y + s * 0.4f}, {p.x + s * 0.6f, p.y - s * 0.4f}, tick, 3.0f * scale);
-    }
+    if (chosen) ChosenMark(dl, min, max, AlphaOf(c), scale);
 }
 
 }  // namespace
@@ -210,6 +211,8 @@ void SpriteArt::Draw(ImDrawList* dl, const std::string& sprite, ImVec2 min, ImVe
         Minimap(dl, min, max, colour, scale);
     } else if (sprite == "choice_on" || sprite == "choice_off") {
         Choice(dl, min, max, colour, scale, sprite == "choice_on");
+    } else if (sprite == "chosen") {
+        ChosenMark(dl, min, max, AlphaOf(colour), scale);
     } else if (sprite == "popup" || sprite == "slider" || HasTrack(sprite)) {
         dl->AddRectFilled(min, max, colour, rounding);
         dl->AddRect(min, max, WithAlpha(IM_COL32(255, 255, 255, 50), AlphaOf(colour)), rounding, 0,

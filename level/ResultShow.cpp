@@ -80,7 +80,8 @@ void ResultShow::ShowResult(int value) {
     Debug::Log(line.str());
     m = static_cast<int>(used / 60.0f);
     s = static_cast<int>(std::fmod(used, 60.0f));
-    dist_m = static_cast<int>(distance_km ? distance_km->total_travelled_distance : 0.0f) * 3;
+    // The figure is shown in metres, so it is the metres driven.
+    dist_m = static_cast<int>(distance_km ? distance_km->total_travelled_distance : 0.0f);
     InvokeRepeating(&ResultShow::Show, 0.0f, kStepSeconds);
 }
 

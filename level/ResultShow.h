@@ -35,7 +35,7 @@ public:
     std::vector<platform::Ref<platform::Text>> xp;
     std::vector<platform::Ref<platform::Text>> bonus;
     std::vector<platform::Ref<platform::Text>> total_cash;
-    // Distance figure to show.
+    // Distance figure to show, in whole metres.
     int dist_m = 0;
     // Values shown while counting up.
     float dist = 0.0f;

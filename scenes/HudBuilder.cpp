@@ -3,7 +3,9 @@
 #include <string>
 
 #include "audio/SoundManager.h"
+#include "data/DataStorage.h"
 #include "level/GameManager.h"
+#include "level/ToggleState.h"
 #include "platform/minimap/Minimap.h"
 #include "platform/ui/UI.h"
 #include "scenes/SceneKit.h"
@@ -104,6 +106,23 @@ private:
             if (ref) (ref.get()->*method)(value);
         };
     }
+    // A lamp at the button's left that is lit while isOn holds; with words, the label says ON or OFF too.
+    void Toggle(Button* b, const std::string& name, std::function<bool()> isOn, bool words) {
+        Transform* t = &b->gameObject()->transform();
+        auto* state = b->gameObject()->AddComponent<ToggleState>();
+        state->name = name;
+        state->isOn = std::move(isOn);
+        if (Transform* label = t->Find("Label")) {
+            // The words keep clear of the lamp.
+            auto* rt = label->gameObject()->GetComponent<RectTransform>();
+            rt->anchoredPosition.x = 14.0f;
+            rt->sizeDelta.x = -28.0f;
+            if (words) state->label = label->gameObject()->GetComponent<Text>();
+        }
+        GameObject* lamp = K::Widget("StateLamp", t, K::kLeft, {8, 0}, {16, 16});
+        state->lamp = K::AddImage(lamp, kGrey, "lamp");
+        state->lamp->raycastTarget = false;
+    }
     GameObject* Panel(const std::string& name, Transform* parent) {
         GameObject* p = K::Fill(name, parent);
         K::AddImage(p, kShade);
@@ -168,10 +187,13 @@ private:
         Transform* g = &h_.genericControls->transform();
         // Child 0 is hidden in bonus levels: the school bus has no wipers or head lights to offer.
         GameObject* features = K::Fill("BusFeatures", g);
-        K::MakeButton("Wiper", &features->transform(), K::kUpperLeft, {20, -240}, {110, 90}, "WIPER", kGrey,
-                      Call(vc_, &VehicleControl::BusWiper));
-        K::MakeButton("Lights", &features->transform(), K::kUpperLeft, {140, -240}, {110, 90}, "LIGHTS",
-                      kGrey, Call(vc_, &VehicleControl::SpotLights));
+        Button* wiper = K::MakeButton("Wiper", &features->transform(), K::kUpperLeft, {20, -240}, {110, 90},
+                                      "WIPER", kGrey, Call(vc_, &VehicleControl::BusWiper));
+        Button* lights = K::MakeButton("Lights", &features->transform(), K::kUpperLeft, {140, -240}, {110, 90},
+                                       "LIGHTS", kGrey, Call(vc_, &VehicleControl::SpotLights));
+        Ref<VehicleControl> vc(vc_);
+        Toggle(wiper, "WIPER", [vc] { return vc && vc->bus_wiper == 1; }, false);
+        Toggle(lights, "LIGHTS", [vc] { return vc && vc->spot_light; }, false);
         Dispatch("Pause", g, K::kUpperRight, {-20, -12}, {96, 90}, "II", kGrey);
         Button* view = K::MakeButton("CameraButton", g, K::kUpperRight, {-126, -12}, {120, 90}, "VIEW 1",
                                      kGrey, Call(cam_, &CameraControl::ChangeView));
@@ -328,17 +350,22 @@ private:
         h_.wrongDirectionMessage = Popup("WrongDirectionMessage", g, {0, -274}, whole, "Wrong direction!", loss);
     }
 
-    // The six result figures of one panel, under parent.
-    void Results(Transform* parent, const std::string& prefix) {
-        GameObject* box = K::Widget("Results", parent, K::kCentre, {0, 20}, {560, 300});
+    // The six result figures of one panel, each with its unit after it.
+    void Results(Transform* parent, const std::string& prefix, Vector2 at) {
+        GameObject* box = K::Widget("Results", parent, K::kCentre, at, {560, 300});
         Transform* b = &box->transform();
         const char* labels[] = {"Distance", "Time", "Earned", "XP", "Bonus", "Total"};
+        const char* units[] = {"m", "min", "cash", "XP", "cash", "cash"};
         std::vector<Text*>* lists[] = {&h_.distance, &h_.time,  &h_.earnedCash,
                                        &h_.xp,       &h_.bonus, &h_.totalCash};
         for (int k = 0; k < 6; ++k) {
             const float y = -static_cast<float>(k) * 50.0f;
-            K::Label(std::string(labels[k]) + "Label", b, K::kUpperLeft, {0, y}, {260, 46}, labels[k], 32);
-            Text* value = K::Label(prefix + labels[k], b, K::kUpperRight, {0, y}, {260, 46}, "0", 36);
+            K::Label(std::string(labels[k]) + "Label", b, K::kUpperLeft, {0, y}, {230, 46}, labels[k], 32)
+                ->alignment = TextAnchor::MiddleLeft;
+            Text* value = K::Label(prefix + labels[k], b, K::kUpperRight, {-96, y}, {230, 46}, "0", 36);
+            value->alignment = TextAnchor::MiddleRight;
+            K::Label(std::string(labels[k]) + "Unit", b, K::kUpperRight, {0, y}, {86, 46}, units[k], 26)
+                ->alignment = TextAnchor::MiddleLeft;
             // Earned cash and the total carry the highlight of the double-reward replay as first child.
             if (k == 2 || k == 5) {
                 GameObject* glow = K::Fill("Highlight", &value->gameObject()->transform());
@@ -365,6 +392,8 @@ private:
         Button* soundBtn = Dispatch("Sound", p, K::kCentre, {270, 70}, {240, 76}, "SOUND", kGrey);
         h_.audioIcons = {music->gameObject()->GetComponent<Image>(),
                          soundBtn->gameObject()->GetComponent<Image>()};
+        Toggle(music, "MUSIC", [] { return DataStorage::MusicVolume() > 0.0f; }, true);
+        Toggle(soundBtn, "SOUND", [] { return DataStorage::SoundVolume() > 0.0f; }, true);
         h_.musicSlider = MakeSlider("MusicSlider", p, {-270, 10});
         h_.soundSlider = MakeSlider("SoundSlider", p, {270, 10});
         h_.audioSliders = {h_.musicSlider->gameObject(), h_.soundSlider->gameObject()};
@@ -383,14 +412,15 @@ private:
         h_.unlockSteering = K::MakeButton("UnlockSteering", p, K::kCentre, {270, -100}, {240, 70},
                                           "WHEEL (video)", kAmber, Call(gm_, &GameManager::WatchSteeringRV));
         K::Label("PedalsLabel", p, K::kCentre, {0, -160}, {600, 40}, "Pedals", 30);
-        K::MakeButton("Automatic", p, K::kCentre, {-140, -220}, {240, 70}, "AUTOMATIC", kGrey,
-                      Call(gm_, &GameManager::DrivingSwitch, 0));
-        K::MakeButton("Manual", p, K::kCentre, {140, -220}, {240, 70}, "LEVER", kGrey,
-                      Call(gm_, &GameManager::DrivingSwitch, 1));
-        GameObject* autoArrow = K::Widget("AutomaticArrow", p, K::kCentre, {-290, -220}, {30, 50});
-        K::AddImage(autoArrow, kGold)->raycastTarget = false;
-        GameObject* leverArrow = K::Widget("ManualArrow", p, K::kCentre, {290, -220}, {30, 50});
-        K::AddImage(leverArrow, kGold)->raycastTarget = false;
+        Button* automatic = K::MakeButton("Automatic", p, K::kCentre, {-140, -220}, {240, 70}, "AUTOMATIC",
+                                          kGrey, Call(gm_, &GameManager::DrivingSwitch, 0));
+        Button* manual = K::MakeButton("Manual", p, K::kCentre, {140, -220}, {240, 70}, "LEVER", kGrey,
+                                       Call(gm_, &GameManager::DrivingSwitch, 1));
+        // The chosen pedal scheme wears the same frame and tick as the chosen steering.
+        GameObject* autoArrow = K::Fill("AutomaticArrow", &automatic->gameObject()->transform());
+        K::AddImage(autoArrow, Color::white(), "chosen")->raycastTarget = false;
+        GameObject* leverArrow = K::Fill("ManualArrow", &manual->gameObject()->transform());
+        K::AddImage(leverArrow, Color::white(), "chosen")->raycastTarget = false;
         leverArrow->SetActive(false);
         h_.drivingArrows = {autoArrow, leverArrow};
 
@@ -404,12 +434,13 @@ private:
         // 2: failed. Child 3 is the notice of a pedestrian hit.
         GameObject* failed = Panel("FailedPanel", d);
         Transform* f = &failed->transform();
-        Frame(f, {760, 620});
+        // The notice of why the level failed stands beside the figures, never over them.
+        Frame(f, {1180, 620});
         Title(f, "Level failed", 250);
-        Results(f, "Failed");
-        GameObject* notice = K::Widget("PedestrianNotice", f, K::kCentre, {0, 0}, {700, 300});
+        Results(f, "Failed", {-250, 20});
+        GameObject* notice = K::Widget("PedestrianNotice", f, K::kCentre, {320, 20}, {440, 300});
         K::AddImage(notice, {0.45f, 0.08f, 0.08f, 0.97f}, "panel");
-        K::Label("NoticeText", &notice->transform(), K::kCentre, {0, 50}, {660, 100}, "You hit a pedestrian!",
+        K::Label("NoticeText", &notice->transform(), K::kCentre, {0, 60}, {400, 120}, "You hit a pedestrian!",
                  40);
         Dispatch("Ok", &notice->transform(), K::kCentre, {0, -80}, {220, 80}, "OK", kGrey);
         notice->SetActive(false);
@@ -422,7 +453,7 @@ private:
         Transform* c = &done->transform();
         Frame(c, {860, 640});
         Title(c, "Level complete!", 260);
-        Results(c, "Complete");
+        Results(c, "Complete", {0, 20});
         h_.doubleReward =
             K::MakeButton("DoubleReward", c, K::kCentre, {0, -165}, {360, 70}, "DOUBLE REWARD (video)",
                           kAmber, Call(gm_, &GameManager::WatchDoubleYourReward));
@@ -469,10 +500,16 @@ private:
         GameObject* g = K::Widget(name, parent, K::kCentre, at, {240, 44});
         K::AddImage(g, {0.2f, 0.2f, 0.22f, 1.0f}, "slider");
         auto* s = g->AddComponent<Slider>();
-        GameObject* fill = K::Widget("Fill", &g->transform(), K::kLeft, {0, 0}, {240, 44});
-        K::AddImage(fill, kBlue)->raycastTarget = false;
+        // The fill's width is the value's share of the track (the slider moves its right anchor).
+        GameObject* fill = K::Widget("Fill", &g->transform(), K::kLowerLeft, {0, 0}, {0, 0});
+        fill->GetComponent<RectTransform>()->anchorMax = {0.0f, 1.0f};
+        K::AddImage(fill, kBlue, "slider")->raycastTarget = false;
         s->fillRect = fill->GetComponent<RectTransform>();
-        GameObject* handle = K::Widget("Handle", &g->transform(), K::kLeft, {0, 0}, {30, 56});
+        // The handle travels an area inset by half its width, so it stays on the track at both ends.
+        GameObject* area = K::Fill("HandleArea", &g->transform());
+        area->GetComponent<RectTransform>()->sizeDelta = {-24.0f, 0.0f};
+        GameObject* handle = K::Widget("Handle", &area->transform(), K::kLeft, {0, 0}, {24, 44});
+        handle->GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
         K::AddImage(handle, Color::white())->raycastTarget = false;
         s->handleRect = handle->GetComponent<RectTransform>();
         Ref<SoundManager> sm(sound_);

@@ -145,11 +145,12 @@ TEST_F(ResultShowTest, TimeAndDistanceFigures) {
     EXPECT_TRUE(Debug::Contains("used_time.GameOverTime():65.7"));
     EXPECT_EQ(result->m, 1);
     EXPECT_EQ(result->s, 5);
-    EXPECT_EQ(result->dist_m, 150);
+    // Shown in metres: the metres driven (not three times them).
+    EXPECT_EQ(result->dist_m, 50);
     RunCountUp();
     EXPECT_EQ(Figure(result->time, 0), "01:05");
     // The distance is not waited for; it keeps closing in only while the other figures count.
-    EXPECT_GT(std::stoi(Figure(result->distance, 0)), 140);
+    EXPECT_GE(std::stoi(Figure(result->distance, 0)), 45);
 }
 
 TEST_F(ResultShowTest, NothingEarnedEndsOnTheFirstStepAndShowsZero) {

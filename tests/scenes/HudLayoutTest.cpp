@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "app/KeyBindings.h"
 #include "data/DataStorage.h"
 #include "level/GameManager.h"
 #include "loaders/GameContent.h"
@@ -134,6 +135,50 @@ protected:
             }
         }
     }
+    // The widgets drawn on a panel's frame: each drawn object under it none of whose parents below the
+    // frame is drawn.
+    std::vector<GameObject*> PanelWidgets(GameObject* frame, GameObject* panel) const {
+        std::vector<GameObject*> out;
+        for (Canvas* c : Canvas::RootCanvasesInDrawOrder())
+            for (GameObject* g : c->ObjectsInDrawOrder()) {
+                if (g == frame || g == panel || !g->transform().IsChildOf(&panel->transform())) continue;
+                if (!g->GetComponent<Graphic>() && !g->GetComponent<Button>()) continue;
+                bool top = true;
+                for (Transform* t = g->transform().parent(); t && t != &panel->transform() && top; t = t->parent())
+                    if (t->gameObject() != frame && t->gameObject()->GetComponent<Graphic>()) top = false;
+                if (top) out.push_back(g);
+            }
+        return out;
+    }
+
+    // Every widget of the panel inside its frame and clear of the others, and every child inside its parent.
+    void CheckPanel(const std::string& state, GameObject* panel, GameObject* frame) {
+        Engine::Tick(1.0f / 60.0f);
+        const Rect box = frame->GetComponent<RectTransform>()->GetScreenRect(screen());
+        const Rect whole{0, 0, screen().x, screen().y};
+        EXPECT_TRUE(Inside(box, whole)) << state << ": frame " << Show(box);
+        const std::vector<GameObject*> shown = PanelWidgets(frame, panel);
+        EXPECT_GT(shown.size(), 1u) << state;
+        for (std::size_t a = 0; a < shown.size(); ++a) {
+            const Rect ra = shown[a]->GetComponent<RectTransform>()->GetScreenRect(screen());
+            EXPECT_TRUE(Inside(ra, box)) << state << ": " << shown[a]->name() << " " << Show(ra) << " outside "
+                                         << Show(box);
+            for (Transform* t : shown[a]->transform().children()) {
+                if (!t->gameObject()->activeSelf() || !t->gameObject()->GetComponent<RectTransform>()) continue;
+                const Rect rc = t->gameObject()->GetComponent<RectTransform>()->GetScreenRect(screen());
+                EXPECT_TRUE(Inside(rc, ra)) << state << ": " << t->gameObject()->name() << " sticks out of "
+                                            << shown[a]->name();
+            }
+            for (std::size_t b = a + 1; b < shown.size(); ++b) {
+                const Rect rb = shown[b]->GetComponent<RectTransform>()->GetScreenRect(screen());
+                EXPECT_TRUE(Apart(ra, rb)) << state << ": " << shown[a]->name() << " " << Show(ra) << " and "
+                                           << shown[b]->name() << " " << Show(rb);
+            }
+        }
+    }
+    GameObject* Panel(int i) const { return gm->dialogues->transform().GetChild(i)->gameObject(); }
+    GameObject* FrameOf(GameObject* panel) const { return panel->transform().Find("Frame")->gameObject(); }
+
     void SettleCamera() {
         for (int k = 0; k < 30; ++k) Engine::Tick(1.0f / 60.0f);
     }
@@ -178,6 +223,75 @@ TEST_P(HudLayoutTest, NothingCoversTheBusOrAnotherWidget) {
         Check(k == 0 ? "door open button" : "door close button");
         doors->transform().GetChild(k)->gameObject()->SetActive(false);
     }
+}
+
+TEST_P(HudLayoutTest, PanelsKeepTheirWidgetsInsideAndApart) {
+    gm->ToggleEngine();
+    Engine::Tick(1.0f / 60.0f);
+    // Pause, with both sliders out and every steering choice unlocked.
+    DataStorage::HasTilt(true);
+    DataStorage::HasSteering(true);
+    gm->ControlsHandling("Pause");
+    gm->ControlsHandling("0");
+    gm->ControlsHandling("Music");
+    gm->ControlsHandling("Sound");
+    gm->ControlsHandling("Pause");
+    gm->unlockTiltButton->gameObject()->SetActive(false);
+    gm->unlockSteeringButton->gameObject()->SetActive(false);
+    CheckPanel("pause", Panel(0), FrameOf(Panel(0)));
+    gm->DeactiveAllPanels();
+
+    // The offers, one at a time: each is its own frame.
+    for (int k = 0; k < 2; ++k) {
+        GameObject* offer = Panel(1)->transform().GetChild(k)->gameObject();
+        Panel(1)->SetActive(true);
+        offer->SetActive(true);
+        CheckPanel(offer->name(), Panel(1), offer);
+        offer->SetActive(false);
+        Panel(1)->SetActive(false);
+    }
+
+    // Failed with the pedestrian notice beside the figures; complete; career; rating.
+    Panel(2)->SetActive(true);
+    Panel(2)->transform().Find("PedestrianNotice")->gameObject()->SetActive(true);
+    CheckPanel("failed", Panel(2), FrameOf(Panel(2)));
+    Panel(2)->SetActive(false);
+    for (int k = 3; k <= 5; ++k) {
+        Panel(k)->SetActive(true);
+        CheckPanel(Panel(k)->name(), Panel(k), FrameOf(Panel(k)));
+        Panel(k)->SetActive(false);
+    }
+}
+
+// Esc (and the pad's Start) reach what a finger could press: the topmost panel's close or back action,
+// else the pause button where it is on screen, else nothing.
+TEST_P(HudLayoutTest, EscapeClosesTheTopPanelOrPausesWhereThePauseButtonIs) {
+    KeyBindings keys;
+    const auto esc = [&] {
+        keys.OnKey(KeyCode::Escape, true);
+        keys.OnKey(KeyCode::Escape, false);
+        Engine::Tick(1.0f / 60.0f);
+    };
+    // Engine off: no pause button, so nothing.
+    esc();
+    EXPECT_FALSE(Panel(0)->activeSelf());
+    gm->ToggleEngine();
+    Engine::Tick(1.0f / 60.0f);
+    esc();
+    EXPECT_TRUE(Panel(0)->activeSelf());
+    esc();
+    EXPECT_FALSE(Panel(0)->activeSelf());
+    // A failed level: the failure panel has no close, so Esc leaves it and opens no pause beneath.
+    DataStorage::current_level = 2;
+    gm->ActivePanel(2);
+    Engine::Tick(1.0f / 60.0f);
+    ASSERT_TRUE(Panel(5)->activeSelf());
+    esc();
+    EXPECT_FALSE(Panel(5)->activeSelf()) << "the rating prompt is dismissed first";
+    EXPECT_TRUE(Panel(2)->activeSelf());
+    esc();
+    EXPECT_TRUE(Panel(2)->activeSelf());
+    EXPECT_FALSE(Panel(0)->activeSelf());
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, HudLayoutTest, ::testing::ValuesIn(kLayouts),

@@ -38,8 +38,15 @@ void CPPluginInitializer::Awake() {
         return;
     }
     instance = Ref<CPPluginInitializer>(this);
-    InitiaLizeDirectories();
+    if (InitiaLizeDirectories()) RemoveUnfinishedDownloads();
     DontDestroyOnLoad(gameObject());
+}
+
+void CPPluginInitializer::RemoveUnfinishedDownloads() {
+    // What a run that ended mid-download left; nothing of this run is downloading yet.
+    const std::string prefix = bundleID + ".zip.download";
+    for (const std::string& name : DataFolder::ListFiles(downloadDirectoryPath))
+        if (name.rfind(prefix, 0) == 0) DataFolder::RemoveAll(downloadDirectoryPath + name);
 }
 
 bool CPPluginInitializer::InitiaLizeDirectories() {

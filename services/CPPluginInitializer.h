@@ -57,7 +57,7 @@ public:
 private:
     // A host is set; logs once per run when it is not.
     bool HasHost();
-    bool Unpack();
+    void RemoveUnfinishedDownloads();
 
     platform::Ref<UpdateManager> updateManager;
     std::string bundleID;

@@ -20,6 +20,7 @@
 #include "services/CPHandling.h"
 #include "services/CPPlugin.h"
 #include "services/CPPluginInitializer.h"
+#include "services/Demo.h"
 #include "support/ArchiveFixtures.h"
 #include "support/TestHttpServer.h"
 
@@ -131,6 +132,8 @@ protected:
 
 TEST_F(CrossPromotionTest, FirstLaunchDownloadsAndTheNextMenuShowsThePictures) {
     server.Serve(kArchivePath, {200, GoodArchive()});
+    // Left by a run that ended mid-download.
+    testing::WriteFile(Folder() / "com.citybus.test.zip.download.part-7", "half");
     CPPluginInitializer* initializer = StartDownloader();
     OpenMenu();
     EXPECT_TRUE(Logged("CP Plugin Not Initialized"));
@@ -166,6 +169,14 @@ TEST_F(CrossPromotionTest, FirstLaunchDownloadsAndTheNextMenuShowsThePictures) {
     cpObj->SetActive(true);
     EXPECT_TRUE(ShownPlugin()->showing());
     EXPECT_EQ(server.Requests(kArchivePath), 1);
+
+    // The smallest user shows it as soon as its scene starts.
+    cpObj->SetActive(false);
+    auto* demo = GameObject::Create("Demo", &menu->transform())->AddComponent<Demo>();
+    demo->location = Ref<GameObject>(SceneKit::Widget("DemoPlace", &menu->transform(), SceneKit::kCentre, {0, 0}, {90, 90}));
+    Engine::Tick(1.0f / 60.0f);
+    EXPECT_TRUE(CPPlugin::instance->showing());
+    EXPECT_EQ(CPPlugin::instance->adButton->transform().parent()->gameObject()->name(), "DemoPlace");
 }
 
 // Every bad answer is logged, leaves nothing behind, and the download is tried again a minute later.

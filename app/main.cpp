@@ -12,6 +12,8 @@
 #include "app/HeadlessRun.h"
 #include "data/ProcessReset.h"
 #include "platform/core/Debug.h"
+#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavMeshCache.h"
 #include "platform/settings/KeyValueStore.h"
 
 namespace {
@@ -52,6 +54,8 @@ int main(int argc, char** argv) {
     }
 
     game::ResetProcessState();
+    // Navigation meshes are baked once per content version and kept in the user's cache folder.
+    platform::NavMesh::SetCacheDirectory(platform::NavMeshCache::DefaultDirectory().string());
     std::filesystem::path settings;
     try {
         settings = platform::KeyValueStore::ResolvePath(argc, argv);

@@ -89,9 +89,13 @@ AudioClipPtr AudioClip::Load(const std::filesystem::path& file) {
     if (std::filesystem::is_directory(file, ec)) Fail(file, "is a folder, not a WAV file");
     std::ifstream in(file, std::ios::binary);
     if (!in) Fail(file, std::string("cannot be opened (") + std::strerror(errno) + ")");
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                           std::istreambuf_iterator<char>());
-    if (in.bad()) Fail(file, "read error");
+    // One read of the whole file (through the stream iterator it went a byte at a time).
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size < 0) Fail(file, "read error");
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), size)) Fail(file, "read error");
 
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
         std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)

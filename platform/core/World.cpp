@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/core/Debug.h"
+#include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 
@@ -454,6 +455,8 @@ void ProcessState::OnReset(const std::string& name, std::function<void()> reset)
 void ProcessState::ResetAll() {
     World::Get().Clear();
     Time::Reset();
+    // A reset is a fresh launch: the same seed, or a second run in the process draws other numbers.
+    Random::Reset();
     SceneManager::Reset();
     Layers::Reset();
     for (auto& [n, f] : Resets()) f();

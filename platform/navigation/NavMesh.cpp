@@ -4,9 +4,13 @@
 #include <DetourNavMeshQuery.h>
 
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 
 #include "platform/core/Debug.h"
 #include "platform/navigation/NavMeshBaker.h"
+#include "platform/navigation/NavMeshCache.h"
+#include "platform/core/Engine.h"
 #include "platform/navigation/NavMeshWorld.h"
 
 namespace platform {
@@ -26,10 +30,42 @@ bool ValidArea(int area) {
 
 }  // namespace
 
+namespace {
+
+struct CacheState {
+    std::string directory;
+    const char* lastSource = "none";
+};
+
+CacheState& Cache() {
+    static CacheState s = [] {
+        ProcessState::OnReset("platform.navigation.cache", [] { Cache() = CacheState{}; });
+        return CacheState{};
+    }();
+    return s;
+}
+
+}  // namespace
+
 bool NavMesh::Bake(const std::vector<NavMeshBuildSource>& sources, const NavMeshBuildSettings& settings) {
     if (std::string fault = NavMeshBaker::Validate(sources, settings); !fault.empty()) {
         Debug::LogError(fault);
         return false;
+    }
+    CacheState& cache = Cache();
+    std::filesystem::path file;
+    std::uint64_t key = 0;
+    if (!cache.directory.empty()) {
+        key = NavMeshCache::Key(sources, settings);
+        file = NavMeshCache::FileFor(cache.directory, key);
+        std::string fault;
+        if (dtNavMesh* stored = NavMeshCache::Load(file, key, &fault)) {
+            NavMeshWorld::Get().SetMesh(stored, settings);
+            cache.lastSource = "cache";
+            return true;
+        }
+        if (!fault.empty())
+            Debug::LogWarning("navigation cache " + file.string() + ": " + fault + "; baking it again");
     }
     std::string error;
     dtNavMesh* mesh = NavMeshBaker::Bake(sources, settings, error);
@@ -37,8 +73,26 @@ bool NavMesh::Bake(const std::vector<NavMeshBuildSource>& sources, const NavMesh
         Debug::LogError(error);
         return false;
     }
+    if (!file.empty()) {
+        std::string why;
+        if (!NavMeshCache::Save(file, key, *mesh, &why))
+            Debug::LogWarning("navigation cache: " + why + " (the mesh is baked again next time)");
+    }
     NavMeshWorld::Get().SetMesh(mesh, settings);
+    cache.lastSource = "baked";
     return true;
+}
+
+void NavMesh::SetCacheDirectory(const std::string& directory) {
+    Cache().directory = directory;
+}
+
+const std::string& NavMesh::cacheDirectory() {
+    return Cache().directory;
+}
+
+const char* NavMesh::lastSource() {
+    return Cache().lastSource;
 }
 
 void NavMesh::Clear() {

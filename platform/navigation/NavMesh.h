@@ -5,6 +5,7 @@
 // mask: bit i set means area i may be used; -1 allows all. The agents that walk on the mesh (NavMeshAgent)
 // move once per frame, after the components' Update. ProcessState::ResetAll removes the mesh.
 
+#include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -24,8 +25,17 @@ public:
 
     // Replaces the mesh with one baked from sources. Returns false (with a log line naming the faulty
     // source) and keeps the old mesh when a source is malformed. Agents on the old mesh are placed again.
+    // With a cache folder set, a mesh baked before from the same sources and settings is loaded from it
+    // instead (the same mesh, bit for bit), and a new bake is stored there; a damaged or unreadable cache
+    // file is baked again and replaced, with a warning naming it.
     static bool Bake(const std::vector<NavMeshBuildSource>& sources,
                      const NavMeshBuildSettings& settings = {});
+    // The folder baked meshes are kept in (see NavMeshCache); empty (the default, and after a process
+    // reset) keeps none. The program sets the user's cache folder at launch.
+    static void SetCacheDirectory(const std::string& directory);
+    static const std::string& cacheDirectory();
+    // Where the last Bake got its mesh: "baked", "cache" or "none".
+    static const char* lastSource();
     // Removes the mesh; agents stand where they are until a new one is baked.
     static void Clear();
     static bool HasMesh();

@@ -6,9 +6,11 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <thread>
 
 #include "platform/navigation/NavMesh.h"
 
@@ -17,6 +19,9 @@ namespace platform {
 namespace {
 
 using Shape = NavMeshBuildSource::Shape;
+
+// Workers of one bake at most (a level has a few dozen tiles).
+constexpr int kMaxBakeThreads = 16;
 
 const char* ShapeName(Shape s) {
     switch (s) {
@@ -500,30 +505,58 @@ dtNavMesh* NavMeshBaker::Bake(const std::vector<NavMeshBuildSource>& sources,
     }
 
     const float walkableCos = std::cos(settings.agentSlope * Mathf::Deg2Rad);
-    BakeContext ctx;
-    TileScratch scratch;
-    for (int ty = 0; ty < th; ++ty)
-        for (int tx = 0; tx < tw; ++tx) {
-            int size = 0;
-            bool failed = false;
-            unsigned char* data =
-                BuildTile(in, cfg, tx, ty, worldMin, walkableCos, ctx, scratch, size, failed);
-            if (failed) {
-                dtFreeNavMesh(mesh);
-                error = "navigation bake: tile " + std::to_string(tx) + "," + std::to_string(ty) +
-                        " failed: " + (ctx.errors.empty() ? std::string("out of memory") : ctx.errors);
-                return nullptr;
-            }
-            if (!data) continue;
-            const auto* header = reinterpret_cast<const dtMeshHeader*>(data);
-            if (header->polyCount > np.maxPolys ||
-                dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
-                dtFree(data);
-                dtFreeNavMesh(mesh);
-                error = "navigation bake: a tile has more polygons than the mesh allows; lower tileSize";
-                return nullptr;
-            }
+    // Tiles bake on every core; each worker takes the next tile and keeps its own scratch and log. The
+    // tiles are added in their fixed order afterwards, so the mesh (and every id in it) is the same however
+    // many workers there were.
+    struct TileResult {
+        unsigned char* data = nullptr;
+        int size = 0;
+        bool failed = false;
+        std::string errors;
+    };
+    const int tileCount = tw * th;
+    std::vector<TileResult> results(static_cast<std::size_t>(tileCount));
+    std::atomic<int> next{0};
+    const auto work = [&] {
+        BakeContext ctx;
+        TileScratch scratch;
+        for (int t = next++; t < tileCount; t = next++) {
+            TileResult& r = results[static_cast<std::size_t>(t)];
+            ctx.errors.clear();
+            r.data = BuildTile(in, cfg, t % tw, t / tw, worldMin, walkableCos, ctx, scratch, r.size, r.failed);
+            r.errors = ctx.errors;
         }
+    };
+    const int workers =
+        std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::min(tileCount, kMaxBakeThreads));
+    {
+        std::vector<std::jthread> pool;
+        for (int i = 1; i < workers; ++i) pool.emplace_back(work);
+        work();
+    }
+    const auto freeFrom = [&](std::size_t first) {
+        for (std::size_t i = first; i < results.size(); ++i) dtFree(results[i].data);
+    };
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        TileResult& r = results[i];
+        const int tx = static_cast<int>(i) % tw, ty = static_cast<int>(i) / tw;
+        if (r.failed) {
+            freeFrom(i);
+            dtFreeNavMesh(mesh);
+            error = "navigation bake: tile " + std::to_string(tx) + "," + std::to_string(ty) +
+                    " failed: " + (r.errors.empty() ? std::string("out of memory") : r.errors);
+            return nullptr;
+        }
+        if (!r.data) continue;
+        const auto* header = reinterpret_cast<const dtMeshHeader*>(r.data);
+        if (header->polyCount > np.maxPolys ||
+            dtStatusFailed(mesh->addTile(r.data, r.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            freeFrom(i);
+            dtFreeNavMesh(mesh);
+            error = "navigation bake: a tile has more polygons than the mesh allows; lower tileSize";
+            return nullptr;
+        }
+    }
     return mesh;
 }
 

@@ -6,10 +6,17 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
+#include "app/CommandLine.h"
+#include "app/HeadlessRun.h"
+#include "loaders/JsonField.h"
+#include "platform/navigation/NavMesh.h"
 #include "platform/core/Core.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -117,6 +124,35 @@ TEST_F(DeterminismTest, TheSameInputsFromAFreshLaunchGiveTheSameRun) {
     ASSERT_EQ(first.size(), static_cast<std::size_t>(kRunSeconds));
     for (std::size_t s = 0; s < first.size(); ++s)
         ASSERT_EQ(first[s], second[s]) << "the runs part after " << s + 1 << " s";
+}
+
+// The report of a scripted run on the test level (walkers on the navigation mesh included) is the same,
+// byte for byte, with the mesh baked, baked into a cold cache, or loaded from a warm one.
+TEST_F(DeterminismTest, AScriptedRunIsTheSameWithOrWithoutACachedNavigationMesh) {
+    const std::filesystem::path script = TempDir() / "drive.txt", report = TempDir() / "report.json";
+    std::ofstream(script) << "tap Engine\nwait 0.5\npress Accelerator\nwait 5\nrelease Accelerator\nwait 4\n";
+    const auto run = [&](const std::string& cache, const char* expectSource) {
+        ResetProcessState();
+        platform::NavMesh::SetCacheDirectory(cache);
+        CommandLine line;
+        line.headless = true;
+        line.testLevel = true;
+        line.maxSpeed = true;
+        line.script = script.string();
+        line.report = report.string();
+        std::ostringstream out, err;
+        EXPECT_EQ(HeadlessRun::Run(line, out, err), 0) << err.str();
+        EXPECT_STREQ(platform::NavMesh::lastSource(), expectSource);
+        std::ifstream in(report);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string cache = (TempDir() / "navcache").string();
+    const std::string first = run("", "baked");
+    const std::string plain = run("", "baked");
+    EXPECT_EQ(first, plain) << "two plain runs";
+    EXPECT_NE(plain.find("\"simulated_seconds\""), std::string::npos);
+    EXPECT_EQ(run(cache, "baked"), plain) << "cold cache";
+    EXPECT_EQ(run(cache, "cache"), plain) << "warm cache";
 }
 
 }  // namespace

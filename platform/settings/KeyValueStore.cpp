@@ -273,8 +273,10 @@ KeyValueStore::Verdict KeyValueStore::Attach(const fs::path& file, std::string& 
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(db_, kSaveWaitMs);
 
+    // The full check, not the quick one: a file whose keys are out of order passes the quick check, and
+    // then a key is looked up, and written, as if absent while an older row of it is still read.
     std::string check;
-    rc = Query(db_, "PRAGMA quick_check(1)", [&](sqlite3_stmt* st) { check = ColumnText(st, 0); });
+    rc = Query(db_, "PRAGMA integrity_check(1)", [&](sqlite3_stmt* st) { check = ColumnText(st, 0); });
     if (rc != SQLITE_OK) return fail(rc);
     if (check != "ok") return fail(SQLITE_CORRUPT, "damaged: " + check);
 

@@ -212,6 +212,21 @@ TEST_F(KeyValueStoreTest, OnlyADamagedStoreOfOursIsMovedAsideAnyOtherFileIsLeftA
              WriteBytes(f, bytes);
          },
          true},
+        // Keys out of order pass SQLite's quick check, and a write would then miss the row a read finds.
+        {"a store of ours with its keys out of order",
+         [&](const fs::path& f) {
+             {
+                 auto store = KeyValueStore::OpenFile(f);
+                 store->SetInt("CashA", 1);
+                 store->SetInt("CashB", 2);
+             }
+             std::string bytes = ReadBytes(f);
+             const auto at = bytes.find("CashA");
+             ASSERT_NE(at, std::string::npos);
+             bytes[at + 4] = 'C';
+             WriteBytes(f, bytes);
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -21,8 +21,10 @@ namespace game {
 namespace {
 
 constexpr float kDegrees = 57.2957795f;
-// The right turn: it begins this far before the junction, from the inner lane, taken this long before.
-constexpr float kRightTurnEarly = 4.0f;
+// The right turn: it begins this far before the junction, from the inner half of the kerb lane's
+// neighbour (this far right of the centre line: the lane room a 12 m bus needs to clear the corner, with
+// its left side well clear of oncoming cars), taken this long before.
+constexpr float kRightTurnEarly = 5.0f, kRightTurnLane = 2.6f;
 constexpr float kLaneChangeBefore = 34.0f, kLaneChangeLength = 20.0f;
 // Metres before a turn at which the indicator goes on.
 constexpr float kSignalBefore = 35.0f;
@@ -30,7 +32,7 @@ constexpr float kSignalBefore = 35.0f;
 constexpr float kTrafficGap = 5.5f, kPedestrianGap = 3.5f;
 // How far beside the bus's side a vehicle's or a person's centre is still in the way (half a car and some
 // room; a person keeping to the pavement beside the kerb lane is not).
-constexpr float kTrafficBeside = 1.65f, kPedestrianBeside = 1.7f;
+constexpr float kTrafficBeside = 1.65f, kPedestrianBeside = 1.7f, kOncomingBeside = 0.6f;
 // Metres the front bumper keeps short of a red stop line.
 constexpr float kLineGap = 2.0f;
 // Steering buttons are held while the wheels are further than this from the wanted angle.
@@ -145,7 +147,8 @@ bool DriveAssist::Begin(const std::string& stopName, std::string& why) {
         why = "no way over the streets from the bus to the bay";
         return false;
     }
-    const float kerb = plan->kerbLane(), inner = plan->innerLane(), half = plan->halfWidth();
+    const float kerb = plan->kerbLane(), inner = kRightTurnLane, half = plan->halfWidth();
+    junctionHalf_ = half;
     const CityMap& city = plan->city();
     const auto lanePoint = [&](Vector3 p, int h, float offset, float ahead) {
         const Vector3 f = StreetPlan::Direction(h), r = StreetPlan::Right(h);
@@ -171,6 +174,7 @@ bool DriveAssist::Begin(const std::string& stopName, std::string& why) {
         }
         Turn turn;
         turn.left = pass.out == StreetPlan::LeftOf(pass.in);
+        turn.junction = Flat(c);
         if (turn.left) {
             Add(lanePoint(c, pass.in, kerb, -(half + 15.0f)), kCruise, f);
             plan->Through(pass.i, pass.j, pass.in, pass.out, kerb, kerb, 0.0f, arc);
@@ -381,6 +385,25 @@ float DriveAssist::WantedSpeed(float s, float speed) {
         if (!Near(gate, front - 1.0f, horizon, at, off) || off > 4.0f) continue;
         stopAt(at - halfLength_ - kBarrierGap, "the barrier to lift");
     }
+    // A turn is begun only into a clear junction: no vehicle in it, none driving towards it close by
+    // (a bus's swinging front reaches over the lanes it turns across). Vehicles standing at their stop
+    // lines and those following the bus wait for it.
+    for (const Turn& turn : turns_) {
+        if (front > turn.entry + 0.5f || turn.entry - front > 30.0f) continue;
+        for (std::size_t k = 0; k < agents_.size(); ++k) {
+            NavMeshAgent* a = agents_[k].get();
+            if (!isTraffic_[k] || !a || !a->gameObject()->activeInHierarchy()) continue;
+            const Vector3 p = Flat(a->transform().position()), rel = p - turn.junction;
+            const float reach = std::max(std::fabs(rel.x), std::fabs(rel.z));
+            const Vector3 v = Flat(a->velocity());
+            const bool inside = reach < junctionHalf_ + 0.5f;
+            const bool coming = reach < junctionHalf_ + 14.0f && Vector3::Dot(v, rel) < -0.5f * reach;
+            if (!inside && !coming) continue;
+            const Vector3 fromBus = p - Flat(bus_->transform().position());
+            if (Vector3::Dot(fromBus, Flat(bus_->transform().forward())) < 0.0f) continue;
+            stopAt(turn.entry - halfLength_ - 1.0f, "traffic at the junction: " + a->gameObject()->name());
+        }
+    }
     // Vehicles and pedestrians on the way ahead.
     for (std::size_t k = 0; k < agents_.size(); ++k) {
         NavMeshAgent* a = agents_[k].get();
@@ -389,6 +412,11 @@ float DriveAssist::WantedSpeed(float s, float speed) {
         const bool traffic = isTraffic_[k];
         if (!Near(a->transform().position(), front - 1.0f, horizon, at, off)) continue;
         if (off > halfWidth_ + (traffic ? kTrafficBeside : kPedestrianBeside)) continue;
+        // Oncoming traffic keeps to its own lanes: waited for only when it is on the bus's own line.
+        if (traffic && off > halfWidth_ + kOncomingBeside) {
+            const Vector3 tangent = (PointAt(at + 1.0f) - PointAt(at - 1.0f)).normalized();
+            if (Vector3::Dot(Flat(a->transform().forward()), tangent) < -0.7f) continue;
+        }
         stopAt(at - halfLength_ - (traffic ? kTrafficGap : kPedestrianGap),
                (traffic ? "traffic: " : "a pedestrian: ") + a->gameObject()->name());
     }

@@ -74,6 +74,8 @@ private:
         float entry = 0.0f;  // metres along the way where the turn begins
         float exit = 0.0f;   // ... and ends
         bool left = false;
+        // The junction's centre, kept clear of traffic before the bus turns into it.
+        platform::Vector3 junction;
         bool signalled = false;
         bool cancelled = false;
     };
@@ -121,6 +123,7 @@ private:
     float bayAt_ = 0.0f;
     float halfLength_ = 6.0f;
     float halfWidth_ = 1.25f;
+    float junctionHalf_ = 7.0f;
     float rearAxle_ = -3.0f;
     float wheelbase_ = 6.0f;
     int segment_ = 0;

@@ -385,10 +385,11 @@ private:
         GameObject* pole = GameObject::Create("Pole " + std::to_string(index), &group->transform());
         pole->transform().setLocalRotation(SceneKit::Heading(yaw));
         Transform* p = &pole->transform();
-        // The stop line lies just before the crossing, well clear of a bus passing the junction on the
-        // crossing street (its boarding volume reaches over the kerb).
-        // The post and its lamps stand at the corner of the junction.
-        const float kerb = half_ + 1.0f, line = -half_ - 4.5f, corner = -half_ - 1.5f;
+        // The stop line lies well back from the crossing: a bus turning right sweeps its front over the near
+        // end of the lanes it turns into, where a car waiting at a line closer in would be struck (and a
+        // bus passing on the crossing street keeps clear of it too). The post and its lamps stand at the
+        // corner of the junction.
+        const float kerb = half_ + 1.0f, line = -half_ - 8.5f, corner = -half_ - 1.5f;
         const char* groups[] = {"Go", "Stop", "Amber"};
         const float heights[] = {3.3f, 4.1f, 3.7f};
         const int dark[] = {SignalsHandling::kGoDark, SignalsHandling::kStopDark,

@@ -11,6 +11,7 @@
 #include "scenes/CityBuilder.h"
 #include "scenes/SceneKit.h"
 #include "city/StreetPlan.h"
+#include "traffic/CrossingLook.h"
 
 using namespace platform;
 
@@ -102,6 +103,7 @@ GameObject* PedestrianBuilder::Area(const StreetPlan& plan, const CityMap::Pedes
         GameObject* p = Pedestrian("Crosser " + where + "." + std::to_string(side),
                                    std::vector<Vector3>(loop.begin(), loop.end()), 0.0f, 1.2f, look++,
                                    &area->transform());
+        p->AddComponent<CrossingLook>();
         controller->m_objectsToEnable.emplace_back(p);
     }
     return area;

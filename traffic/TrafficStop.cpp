@@ -1,5 +1,7 @@
 #include "traffic/TrafficStop.h"
 
+#include <algorithm>
+
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
@@ -28,16 +30,27 @@ void TrafficStop::Update() {
 void TrafficStop::OnTriggerEnter(Collider& other) {
     GameObject* g = other.gameObject();
     if (g->CompareTag("Traffic")) {
+        ++blockers_;
         StopTraffic();
-    } else if (g->CompareTag("PlayerBody") && !check) {
-        StopTraffic();
-        StartCoroutine(StartTimer());
+    } else if (g->CompareTag("PlayerBody")) {
+        // Counted even while halted at a red light, so that the green does not send the car into the bus.
+        ++buses_;
+        if (!check) {
+            StopTraffic();
+            StartCoroutine(StartTimer());
+        }
     }
 }
 
 void TrafficStop::OnTriggerExit(Collider& other) {
     GameObject* g = other.gameObject();
-    if (g->CompareTag("Traffic") || g->CompareTag("PlayerBody")) ResumeTraffic();
+    if (g->CompareTag("Traffic"))
+        blockers_ = std::max(0, blockers_ - 1);
+    else if (g->CompareTag("PlayerBody"))
+        buses_ = std::max(0, buses_ - 1);
+    else
+        return;
+    if (blockers_ == 0 && buses_ == 0) ResumeTraffic();
 }
 
 void TrafficStop::StopTraffic() {
@@ -53,10 +66,8 @@ void TrafficStop::ResumeTraffic() {
 Routine TrafficStop::StartTimer() {
     startTime = Time::time();
     co_await WaitUntil([this] { return startTime + maxWaitTime <= Time::time(); });
-    ResumeTraffic();
-    startTime = Time::time();
-    co_await WaitUntil([this] { return startTime + timeToReset <= Time::time(); });
-    check = true;
+    // Driving on while the bus still stands in front would run into it.
+    if (buses_ == 0 && blockers_ == 0) ResumeTraffic();
 }
 
 }  // namespace game

@@ -1,9 +1,9 @@
 #pragma once
 // On a trigger volume that is a direct child of an autonomous traffic vehicle (whose NavMeshAgent is driven
 // round its loop by a RouteFollower). The vehicle halts while a red-light blocker (tag "Traffic") is in the
-// volume and in front of the bus's body (tag "PlayerBody"); any exit of either kind lets it go. In front of
-// the bus it gives up after maxWaitTime and drives on; timeToReset later its tyres stop turning (it keeps
-// driving) and further bus entries are ignored until the next exit.
+// volume and while the bus's body (tag "PlayerBody") is; it drives on when neither is there any more. A car
+// never drives into the bus: the wait of maxWaitTime in front of it releases the car only once the bus has
+// gone (a bus standing at a stop or a long red light is waited for as long as it stands).
 
 #include <vector>
 
@@ -51,8 +51,12 @@ public:
     void StopTraffic();
     // check = false; the agent drives on.
     void ResumeTraffic();
-    // The wait in front of the bus: maxWaitTime, ResumeTraffic, timeToReset, then check = true.
+    // The wait in front of the bus: maxWaitTime, then on only if nothing holds the car any more.
     platform::Routine StartTimer();
+
+private:
+    // Red-light blockers and bus bodies inside the volume now.
+    int blockers_ = 0, buses_ = 0;
 };
 
 }  // namespace game

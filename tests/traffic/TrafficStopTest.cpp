@@ -79,38 +79,27 @@ TEST_F(TrafficStopTest, WaitsAtTheRedBlockerAndDrivesOnAtGreen) {
     EXPECT_GT(Travel(1.0f), 4.0f);
 }
 
-// The bus's body stands in front of the car for good: after 10 s the car drives on, 3 s later its tyres stop
-// turning although it keeps moving, until the body leaves its volume.
-TEST_F(TrafficStopTest, GivesUpWaitingForTheBusAfterTenSeconds) {
-    Volume("BusBody", "PlayerBody", {2, 1, -40}, {3, 2, 40});
+// The bus's body stands in front of the car: the car waits as long as it stands there, and drives on once
+// it has gone.
+TEST_F(TrafficStopTest, NeverDrivesIntoTheBusStandingInFrontOfIt) {
+    GameObject* body = Volume("BusBody", "PlayerBody", {2, 1, -40}, {3, 2, 40});
     TrafficStop* stop = BuildCar(-80);
     Begin();
 
     ASSERT_TRUE(RunUntilHalted(stop, 6.0f));
-    const float halted = platform::Time::time();
-    Run(9.5f);
+    const float z = car->transform().position().z;
+    Run(30.0f);
     EXPECT_TRUE(stop->check);
-    EXPECT_LT(Travel(0.3f), 0.05f);
-
-    // Released at 10 s.
-    while (platform::Time::time() < halted + 10.2f) platform::Engine::Tick(kFrame);
-    EXPECT_FALSE(stop->check);
-    EXPECT_FALSE(stop->agent->isStopped);
-    EXPECT_TRUE(TyresTurn(stop));
-
-    // 3 s after the release: tyres still, the car still driving through the bus's volume.
-    while (platform::Time::time() < halted + 13.3f) platform::Engine::Tick(kFrame);
-    EXPECT_TRUE(stop->check);
-    EXPECT_FALSE(stop->agent->isStopped);
+    EXPECT_TRUE(stop->agent->isStopped);
     EXPECT_FALSE(TyresTurn(stop));
-    EXPECT_GT(Travel(1.0f), 4.0f);
-    EXPECT_LT(car->transform().position().z, -22.0f);
+    EXPECT_NEAR(car->transform().position().z, z, 0.05f);
 
-    // Out of the far end of the volume: the exit clears the halt.
-    Run(5.0f);
-    ASSERT_GT(car->transform().position().z, -21.0f);
+    // The bus drives off: the exit lets the car go.
+    body->transform().setPosition({2, 1, 200});
+    Run(0.2f);
     EXPECT_FALSE(stop->check);
     EXPECT_TRUE(TyresTurn(stop));
+    EXPECT_GT(Travel(1.0f), 4.0f);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "loaders/GameContent.h"
 #include "scenes/GameplayScene.h"
 #include "services/CrossPromotionSettings.h"
-#include "scenes/PlaceholderScenes.h"
+#include "scenes/MenuScenes.h"
 
 #ifndef CITYBUS_SOUNDS_DIR
 #define CITYBUS_SOUNDS_DIR ""
@@ -52,7 +52,7 @@ bool HeadlessRun::Prepare(const CommandLine& c, Script& script, std::ostream& er
     }
 
     AdvertSetup::Apply(c);
-    PlaceholderScenes::Register();
+    MenuScenes::Register(content, {CITYBUS_SOUNDS_DIR});
     GameplaySceneOptions options;
     options.testLevel = c.testLevel;
     options.soundsDirectory = CITYBUS_SOUNDS_DIR;

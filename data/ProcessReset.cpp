@@ -2,12 +2,15 @@
 
 #include "data/DataStorage.h"
 #include "level/GameManager.h"
+#include "menus/MainMenu.h"
+#include "menus/MenuValues.h"
 #include "missions/ParkingHandling.h"
 #include "missions/SchoolBusParking.h"
 #include "missions/StopHandling.h"
 #include "platform/core/Engine.h"
 #include "services/CPPlugin.h"
 #include "services/CPPluginInitializer.h"
+#include "platform/os/Application.h"
 #include "services/PluginsInitialization.h"
 #include "services/RewardedVideoHandler.h"
 
@@ -26,6 +29,9 @@ void ResetProcessState() {
     CPPluginInitializer::ResetStatics();
     CPPlugin::ResetStatics();
     SchoolBusParking::ResetStatics();
+    MainMenu::instance.reset();
+    MenuValues::ResetStatics();
+    platform::Application::Reset();
 }
 
 }  // namespace game

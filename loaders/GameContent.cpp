@@ -17,6 +17,7 @@ GameContent GameContent::Load(const std::string& directory) {
     c.city = CityMap::Load(dir + "city.json");
     c.vehicles = VehicleTable::Load(dir + "vehicles.json");
     c.levels = LevelTable::Load(dir + "levels.json", c.city);
+    c.menus = MenuConfig::Load(dir + "menus.json");
     return c;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // Everything the gameplay scene is built from: the city, the vehicles and the levels, read from one content
-// folder (city.json, vehicles.json, levels.json) and checked on load.
+// folder (city.json, vehicles.json, levels.json, and the menus' menus.json) and checked on load.
 
 #include <string>
 
 #include "city/CityMap.h"
 #include "loaders/LevelTable.h"
+#include "loaders/MenuConfig.h"
 #include "loaders/VehicleTable.h"
 
 namespace game {
@@ -15,6 +16,7 @@ struct GameContent {
     CityMap city;
     VehicleTable vehicles;
     LevelTable levels;
+    MenuConfig menus;
 
     // The content folder of this source tree.
     static std::string DefaultDirectory();

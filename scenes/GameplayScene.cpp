@@ -20,6 +20,7 @@
 #include "missions/PassengerDropCount.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioClipLibrary.h"
+#include "scenes/SceneSounds.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/minimap/Minimap.h"
@@ -71,22 +72,7 @@ const LevelTable::CareerLevel& CareerAt(const GameContent& c, const GameplayScen
     return o.testLevel && i == 0 ? c.levels.test : c.levels.career[static_cast<std::size_t>(i)];
 }
 
-// The generated clips, decoded once per run (a restart reloads the scene, not the sounds); null when the
-// folder has none (tests, a tree built without sounds) or cannot be read.
-const AudioClipLibrary* SoundLibrary(const std::string& folder) {
-    if (folder.empty() || !std::filesystem::exists(std::filesystem::path(folder) / "clips.json")) return nullptr;
-    static std::map<std::string, AudioClipLibrary> loaded;
-    auto it = loaded.find(folder);
-    if (it == loaded.end()) {
-        try {
-            it = loaded.emplace(folder, AudioClipLibrary::LoadFolder(folder)).first;
-        } catch (const std::exception& e) {
-            Debug::LogWarning(std::string("sounds: ") + e.what() + "; playing silence");
-            return nullptr;
-        }
-    }
-    return &it->second;
-}
+const AudioClipLibrary* SoundLibrary(const std::string& folder) { return SceneSounds::Library(folder); }
 
 // The sound channels of SoundManager under "EventHandling", and its clips: generated ones when the folder
 // has them, silent stand-ins otherwise.

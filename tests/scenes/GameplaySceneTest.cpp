@@ -34,7 +34,7 @@
 #include "platform/vehicle/VehicleController.h"
 #include "loaders/GameContent.h"
 #include "scenes/GameplayScene.h"
-#include "scenes/PlaceholderScenes.h"
+#include "scenes/MenuScenes.h"
 #include "vehicle/CameraControl.h"
 #include "vehicle/DistanceCalculation.h"
 #include "vehicle/DoorsHandling.h"
@@ -434,17 +434,18 @@ TEST_F(GameplaySceneTest, EachModeBringsOutItsBusAtItsStart) {
     }
 }
 
-TEST_F(GameplaySceneTest, HomeAndNextLandOnTheMenuPlaceholders) {
-    PlaceholderScenes::Register();
-    GameplayScene::Register(std::make_shared<GameContent>(Content()), GameplaySceneOptions{true, ""});
+TEST_F(GameplaySceneTest, HomeAndNextLandOnTheMenus) {
+    auto content = std::make_shared<GameContent>(Content());
+    MenuScenes::Register(content);
+    GameplayScene::Register(content, GameplaySceneOptions{true, ""});
     SceneManager::LoadSceneImmediate(6);
     Engine::Tick(1.0f / 60.0f);
     GameManager::instance->ControlsHandling("Next");
     Engine::Tick(1.0f / 60.0f);
     EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 4);
-    ASSERT_NE(GameObject::Find("Continue"), nullptr);
     // Level selection leads to loading, which goes on to gameplay by itself.
-    GameObject::Find("Continue")->GetComponent<Button>()->Press();
+    ASSERT_NE(GameObject::Find("Select"), nullptr);
+    GameObject::Find("Select")->GetComponent<Button>()->Press();
     Engine::RunSeconds(1.0f);
     EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 6);
     GameManager::instance->ControlsHandling("Home");

@@ -1,0 +1,115 @@
+#include "scenes/MenuKit.h"
+
+#include <map>
+
+#include "audio/MusicManager.h"
+#include "audio/SoundClips.h"
+#include "platform/audio/AudioClipLibrary.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/UI.h"
+#include "scenes/SceneSounds.h"
+
+using namespace platform;
+
+namespace game {
+
+namespace {
+std::string g_soundsFolder;
+}
+
+GameObject* MenuKit::Canvas(const std::string& name, bool opaqueBackdrop) {
+    GameObject* root = GameObject::Create(name);
+    root->AddComponent<platform::Canvas>();
+    if (opaqueBackdrop) {
+        GameObject* back = K::Fill("Backdrop", &root->transform());
+        K::AddImage(back, kNight)->raycastTarget = false;
+    }
+    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    return root;
+}
+
+GameObject* MenuKit::Panel(const std::string& name, Transform* parent, Vector2 size, bool active) {
+    GameObject* p = K::Widget(name, parent, K::kCentre, {0, 0}, size);
+    K::AddImage(p, kPanel, "panel");
+    p->SetActive(active);
+    return p;
+}
+
+Button* MenuKit::Dispatch(const std::string& name, Transform* parent, K::Anchor anchor, Vector2 offset, Vector2 size,
+                          const std::string& label, Color colour,
+                          const std::function<void(const std::string&)>& dispatch) {
+    return K::MakeButton(name, parent, anchor, offset, size, label, colour, [dispatch, name] { dispatch(name); });
+}
+
+Slider* MenuKit::MakeSlider(const std::string& name, Transform* parent, K::Anchor anchor, Vector2 offset, Vector2 size) {
+    GameObject* g = K::Widget(name, parent, anchor, offset, size);
+    K::AddImage(g, {0.2f, 0.2f, 0.22f, 1.0f}, "slider");
+    auto* s = g->AddComponent<Slider>();
+    GameObject* fill = K::Widget("Fill", &g->transform(), K::kLeft, {0, 0}, size);
+    K::AddImage(fill, kBlue)->raycastTarget = false;
+    s->fillRect = fill->GetComponent<RectTransform>();
+    GameObject* handle = K::Widget("Handle", &g->transform(), K::kLeft, {0, 0}, {size.y * 0.7f, size.y * 1.3f});
+    K::AddImage(handle, Color::white())->raycastTarget = false;
+    s->handleRect = handle->GetComponent<RectTransform>();
+    return s;
+}
+
+std::vector<Ref<AudioSource>> MenuKit::ClickChannels(Transform* parent) {
+    std::vector<Ref<AudioSource>> out;
+    for (int i = 0; i < 2; ++i) {
+        auto* s = GameObject::Create("Channel " + std::to_string(i), parent)->AddComponent<AudioSource>();
+        s->setPlayOnAwake(false);
+        out.emplace_back(s);
+    }
+    return out;
+}
+
+AudioClipPtr MenuKit::ClickClip() {
+    if (const AudioClipLibrary* library = Sounds())
+        if (AudioClipPtr clip = library->Find("button_click")) return clip;
+    return AudioClip::Silent("button_click", 0.09f);
+}
+
+void MenuKit::SetSoundsFolder(const std::string& folder) { g_soundsFolder = folder; }
+
+const AudioClipLibrary* MenuKit::Sounds() { return SceneSounds::Library(g_soundsFolder); }
+
+void MenuKit::EnsureMusicManager() {
+    for (MusicManager* m : FindObjectsOfType<MusicManager>(true))
+        if (m->isActiveAndEnabled()) return;
+    GameObject* root = GameObject::Create("MusicManager");
+    auto* manager = root->AddComponent<MusicManager>();
+    const AudioClipLibrary* library = Sounds();
+    std::map<std::string, Ref<AudioSource>> byClip;
+    for (int scene = 0; scene < SceneManager::sceneCountInBuildSettings(); ++scene) {
+        const std::string clip = SoundClips::MusicClipName(scene);
+        Ref<AudioSource> source;
+        if (!clip.empty()) {
+            auto it = byClip.find(clip);
+            if (it == byClip.end()) {
+                auto* s = GameObject::Create(clip, &root->transform())->AddComponent<AudioSource>();
+                AudioClipPtr c = library ? library->Find(clip) : nullptr;
+                s->setClip(c ? c : AudioClip::Silent(clip, 30.0f));
+                s->setLoop(true);
+                s->setPlayOnAwake(false);
+                s->setVolume(0.0f);
+                it = byClip.emplace(clip, Ref<AudioSource>(s)).first;
+            }
+            source = it->second;
+        }
+        manager->m_audioSources.push_back(source);
+    }
+}
+
+GameObject* MenuKit::CameraAt(Vector3 position, Vector3 target) {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->setTag("MainCamera");
+    cam->AddComponent<Camera>();
+    cam->AddComponent<AudioListener>();
+    cam->transform().setPosition(position);
+    cam->transform().LookAt(target);
+    return cam;
+}
+
+}  // namespace game

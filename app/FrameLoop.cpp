@@ -196,7 +196,7 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
             const Clock::time_point drawn = Clock::now();
             glBindFramebuffer(GL_FRAMEBUFFER, renderer.frameBuffer());
             std::vector<std::string> overlay;
-            if (bindings.overlayShown()) overlay = KeyBindings::HelpLines();
+            if (bindings.overlayShown()) overlay = KeyBindings::HelpLines(platform::Input::lastDevice());
             painter.Draw(w, h, static_cast<float>(wallDt), renderer, &map, overlay);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             if (o.benchmark) glFinish();

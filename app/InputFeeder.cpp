@@ -24,7 +24,8 @@ using platform::Vector2;
 namespace {
 
 constexpr int kMousePointer = 0;
-constexpr float kDeadZone = 0.15f;
+// Stick or trigger travel that counts as using the pad (for the prompts), beyond its dead zone.
+constexpr float kPadUse = 0.3f;
 
 KeyCode KeyOf(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
@@ -114,14 +115,6 @@ bool PadButtonOf(Uint8 b, GamepadButton* out) {
     }
 }
 
-// A stick value with the dead zone taken out and the rest stretched back to the full travel.
-float Stick(Sint16 raw) {
-    const float v = std::fmax(-1.0f, static_cast<float>(raw) / 32767.0f);
-    const float m = std::fabs(v);
-    if (m < kDeadZone) return 0.0f;
-    return std::copysign((m - kDeadZone) / (1.0f - kDeadZone), v);
-}
-
 Vector2 ScreenPoint(const Window& w, float pointX, float pointY) {
     const float x = (pointX + 0.5f) * w.pixelsPerPointX();
     const float y = (pointY + 0.5f) * w.pixelsPerPointY();
@@ -140,15 +133,49 @@ void RouterUp(int pointer, Vector2 at) {
 
 }  // namespace
 
+float InputFeeder::Stick(int raw) {
+    const float v = std::fmax(-1.0f, static_cast<float>(raw) / 32767.0f);
+    const float m = std::fmin(1.0f, std::fabs(v));
+    if (m < kDeadZone) return 0.0f;
+    return std::copysign(std::pow((m - kDeadZone) / (1.0f - kDeadZone), kCurve), v);
+}
+
+float InputFeeder::Trigger(int raw) {
+    const float m = std::fmin(1.0f, std::fmax(0.0f, static_cast<float>(raw) / 32767.0f));
+    return m < kTriggerDeadZone ? 0.0f : (m - kTriggerDeadZone) / (1.0f - kTriggerDeadZone);
+}
+
+void InputFeeder::TiltFromSensor(const float* data, float* g) {
+    // SDL reads the push away from the earth (+y up when the device stands upright, +z toward the player);
+    // the game reads the pull of gravity, so a phone lying face up reads (0, 0, -1).
+    for (int k = 0; k < 3; ++k) g[k] = -data[k] / SDL_STANDARD_GRAVITY;
+}
+
 InputFeeder::InputFeeder(KeyBindings& bindings) : bindings_(bindings) {
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
-    for (int i = 0; i < SDL_NumJoysticks() && !pad_; ++i)
-        if (SDL_IsGameController(i)) OpenPad(i);
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0 &&
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        return;
+    OpenSensor();
+    OpenAnyPad();
 }
 
 InputFeeder::~InputFeeder() {
     ClosePad();
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (sensor_) SDL_SensorClose(sensor_);
+    Input::SetTiltSensorPresent(false);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
+}
+
+void InputFeeder::OpenSensor() {
+    if (!SDL_WasInit(SDL_INIT_SENSOR)) return;
+    for (int i = 0; i < SDL_NumSensors() && !sensor_; ++i)
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) sensor_ = SDL_SensorOpen(i);
+    if (sensor_) Input::SetTiltSensorPresent(true);
+}
+
+void InputFeeder::OpenAnyPad() {
+    for (int i = 0; i < SDL_NumJoysticks() && !pad_; ++i)
+        if (SDL_IsGameController(i)) OpenPad(i);
 }
 
 void InputFeeder::OpenPad(int deviceIndex) {
@@ -156,6 +183,16 @@ void InputFeeder::OpenPad(int deviceIndex) {
     if (!pad_) return;
     padInstance_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_));
     Input::SetGamepadConnected(true);
+    // A pad's motion sensor tilts when the machine has no accelerometer of its own.
+    padSensor_ = !sensor_ && SDL_GameControllerHasSensor(pad_, SDL_SENSOR_ACCEL) &&
+                 SDL_GameControllerSetSensorEnabled(pad_, SDL_SENSOR_ACCEL, SDL_TRUE) == 0;
+    if (padSensor_) Input::SetTiltSensorPresent(true);
+}
+
+void InputFeeder::Tilt(const float* data) {
+    float g[3];
+    TiltFromSensor(data, g);
+    bindings_.OnTilt({g[0], g[1], g[2]});
 }
 
 void InputFeeder::ClosePad() {
@@ -163,6 +200,8 @@ void InputFeeder::ClosePad() {
     SDL_GameControllerClose(pad_);
     pad_ = nullptr;
     padInstance_ = -1;
+    if (padSensor_) Input::SetTiltSensorPresent(sensor_ != nullptr);
+    padSensor_ = false;
     for (float& a : axes_) a = 0.0f;
     for (int b = 0; b < static_cast<int>(GamepadButton::Count); ++b) {
         Input::SetGamepadButton(static_cast<GamepadButton>(b), false);
@@ -227,6 +266,7 @@ InputFeeder::Outcome InputFeeder::Handle(const SDL_Event& e, const Window& windo
             const KeyCode k = KeyOf(e.key.keysym.sym);
             if (k == KeyCode::None) break;
             const bool down = e.type == SDL_KEYDOWN;
+            if (down) Input::SetLastDevice(platform::InputDevice::Keyboard);
             Input::SetKey(k, down);
             bindings_.OnKey(k, down);
             break;
@@ -274,6 +314,7 @@ InputFeeder::Outcome InputFeeder::Handle(const SDL_Event& e, const Window& windo
                              (1.0f - e.tfinger.y) * static_cast<float>(window.height())};
             const int id = FingerId(static_cast<long long>(e.tfinger.fingerId), e.type == SDL_FINGERDOWN);
             if (id < 0) break;
+            Input::SetLastDevice(platform::InputDevice::Touch);
             if (e.type == SDL_FINGERDOWN) {
                 Input::BeginTouch(id, at);
                 RouterDown(id, at);
@@ -292,7 +333,18 @@ InputFeeder::Outcome InputFeeder::Handle(const SDL_Event& e, const Window& windo
             if (!pad_) OpenPad(e.cdevice.which);
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
-            if (pad_ && e.cdevice.which == padInstance_) ClosePad();
+            if (pad_ && e.cdevice.which == padInstance_) {
+                ClosePad();
+                // Another pad still plugged in takes over.
+                OpenAnyPad();
+            }
+            break;
+        case SDL_CONTROLLERSENSORUPDATE:
+            if (padSensor_ && e.csensor.which == padInstance_ && e.csensor.sensor == SDL_SENSOR_ACCEL)
+                Tilt(e.csensor.data);
+            break;
+        case SDL_SENSORUPDATE:
+            if (sensor_ && e.sensor.which == SDL_SensorGetInstanceID(sensor_)) Tilt(e.sensor.data);
             break;
         case SDL_CONTROLLERAXISMOTION: {
             if (!pad_ || e.caxis.which != padInstance_) break;
@@ -311,16 +363,16 @@ InputFeeder::Outcome InputFeeder::Handle(const SDL_Event& e, const Window& windo
                     axes_[static_cast<int>(GamepadAxis::RightY)] = -Stick(e.caxis.value);
                     break;
                 case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-                    axes_[static_cast<int>(GamepadAxis::LeftTrigger)] =
-                        std::fmax(0.0f, e.caxis.value / 32767.0f);
+                    axes_[static_cast<int>(GamepadAxis::LeftTrigger)] = Trigger(e.caxis.value);
                     break;
                 case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-                    axes_[static_cast<int>(GamepadAxis::RightTrigger)] =
-                        std::fmax(0.0f, e.caxis.value / 32767.0f);
+                    axes_[static_cast<int>(GamepadAxis::RightTrigger)] = Trigger(e.caxis.value);
                     break;
                 default:
                     break;
             }
+            if (std::fabs(axes_[e.caxis.axis < 6 ? e.caxis.axis : 0]) >= kPadUse)
+                Input::SetLastDevice(platform::InputDevice::Gamepad);
             PadAxes();
             break;
         }
@@ -330,6 +382,7 @@ InputFeeder::Outcome InputFeeder::Handle(const SDL_Event& e, const Window& windo
             GamepadButton b;
             if (!PadButtonOf(e.cbutton.button, &b)) break;
             const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            if (down) Input::SetLastDevice(platform::InputDevice::Gamepad);
             Input::SetGamepadButton(b, down);
             bindings_.OnPadButton(b, down);
             break;

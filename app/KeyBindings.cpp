@@ -8,6 +8,7 @@
 #include "platform/input/Screen.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
+#include "vehicle/PressDepth.h"
 
 namespace game {
 
@@ -179,6 +180,19 @@ std::vector<std::string> KeyBindings::HelpLines() {
     return lines;
 }
 
+std::vector<std::string> KeyBindings::HelpLines(platform::InputDevice device) {
+    std::vector<std::string> lines;
+    const bool pad = device == platform::InputDevice::Gamepad;
+    lines.push_back(pad ? "Gamepad controls (a key shows the keyboard's)"
+                        : "Keyboard controls (a gamepad button shows the gamepad's)");
+    for (const Binding& b : Table()) {
+        const std::string with = pad ? PadText(b) : KeysText(b);
+        if (with.empty() || with == "-") continue;
+        lines.push_back(with + "  |  " + b.action);
+    }
+    return lines;
+}
+
 std::string KeyBindings::MarkdownTable() {
     std::string s = "| Keys | Gamepad | Action |\n|---|---|---|\n";
     for (const Binding& b : Table()) s += "| " + KeysText(b) + " | " + PadText(b) + " | " + b.action + " |\n";
@@ -223,15 +237,31 @@ void KeyBindings::OnPadButton(GamepadButton button, bool down) {
 
 void KeyBindings::OnPadAxes(float steer, float leftTrigger, float rightTrigger) {
     stick_ = platform::Mathf::Clamp(steer, -1.0f, 1.0f);
-    const auto pedal = [this](bool& pressed, float travel, C control) {
+    const auto pedal = [this](bool& pressed, float& kept, float travel, C control) {
+        kept = platform::Mathf::Clamp01(travel);
         const bool now = pressed ? travel > kTriggerRelease : travel >= kTriggerPress;
         if (now != pressed) {
             pressed = now;
             Press(control, now);
         }
+        // A key on the same pedal presses it fully.
+        const int keys = holds_[Index(control)].sources - (pressed ? 1 : 0);
+        SetDepth(control, keys > 0 || !pressed ? 1.0f : kept);
     };
-    pedal(rightTrigger_, rightTrigger, C::Accelerate);
-    pedal(leftTrigger_, leftTrigger, C::Brake);
+    pedal(rightTrigger_, rightTravel_, rightTrigger, C::Accelerate);
+    pedal(leftTrigger_, leftTravel_, leftTrigger, C::Brake);
+}
+
+void KeyBindings::OnTilt(platform::Vector3 g) {
+    sensor_ = true;
+    sensorTilt_ = g;
+}
+
+void KeyBindings::SetDepth(Control c, float depth) {
+    EventSystem* es = EventSystem::current();
+    if (!es || !holds_[Index(c)].down) return;
+    if (GameObject* pressed = es->PressedObject(kPointerBase + Index(c)))
+        if (auto* d = pressed->GetComponent<PressDepth>()) d->SetDepth(depth);
 }
 
 void KeyBindings::Press(Control c, bool down) {
@@ -275,6 +305,8 @@ void KeyBindings::SetHeld(Control c, bool held) {
         // Lifted where it went down, so a pedal always gets its release.
         if (es) {
             GameObject* pressed = es->PressedObject(pointer);
+            // A finger that presses it next presses it fully.
+            if (auto* d = pressed ? pressed->GetComponent<PressDepth>() : nullptr) d->SetDepth(1.0f);
             const Vector2 at = pressed && pressed->GetComponent<RectTransform>()
                                    ? ScriptRunner::WidgetCentre(*pressed)
                                    : Vector2{};
@@ -315,6 +347,7 @@ void KeyBindings::Update(float dt) {
 void KeyBindings::SteerButtons(float s) {
     SetHeld(C::SteerLeft, s <= -kStickSteer);
     SetHeld(C::SteerRight, s >= kStickSteer);
+    SetDepth(s < 0.0f ? C::SteerLeft : C::SteerRight, std::fabs(s));
 }
 
 void KeyBindings::SteerWheel(float dt) {
@@ -371,9 +404,11 @@ void KeyBindings::SteerWheel(float dt) {
 }
 
 void KeyBindings::SteerTilt(float s) {
-    if (s == 0.0f && !tiltSet_) return;
-    platform::Vector3 g = Input::acceleration();
-    g.x = s;
+    // Without a sensor only a steering input writes the tilt, so a script's tilt stands.
+    if (!sensor_ && s == 0.0f && !tiltSet_) return;
+    platform::Vector3 g = sensor_ ? sensorTilt_ : Input::acceleration();
+    // The stick (or a steering key) wins over the sensor while it is held.
+    if (s != 0.0f || !sensor_) g.x = s;
     Input::SetAcceleration(g);
     tiltSet_ = s != 0.0f;
 }
@@ -387,6 +422,7 @@ void KeyBindings::ReleaseAll() {
     padDown_.fill(false);
     stick_ = 0.0f;
     leftTrigger_ = rightTrigger_ = false;
+    leftTravel_ = rightTravel_ = 0.0f;
     wheelHeld_ = false;
     wheelKeyAngle_ = 0.0f;
     if (tiltSet_) SteerTilt(0.0f);

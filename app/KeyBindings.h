@@ -12,6 +12,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/input/Gamepad.h"
+#include "platform/input/Input.h"
 #include "platform/input/KeyCode.h"
 
 namespace game {
@@ -62,11 +63,13 @@ public:
         std::vector<std::string> widgets;
     };
 
-    // Trigger travel (0..1) that presses a pedal, and the travel below which it lets go.
-    static constexpr float kTriggerPress = 0.35f;
-    static constexpr float kTriggerRelease = 0.2f;
-    // Stick travel that holds a steering button in the buttons scheme.
-    static constexpr float kStickSteer = 0.4f;
+    // Trigger travel (0..1) that presses a pedal, and the travel below which it lets go. In between and
+    // beyond, the pedal is pressed as deep as the trigger (PressDepth).
+    static constexpr float kTriggerPress = 0.08f;
+    static constexpr float kTriggerRelease = 0.04f;
+    // Steering demand that holds a steering button in the buttons scheme; the button is pressed as deep as
+    // the demand, so the stick steers in proportion.
+    static constexpr float kStickSteer = 0.02f;
     // Wheel angle a full steering demand turns the on-screen wheel to, degrees, and the speed keys turn it.
     static constexpr float kWheelFullAngle = 180.0f;
     static constexpr float kWheelKeySpeed = 360.0f;
@@ -82,6 +85,9 @@ public:
     static const Binding& Of(Control c);
     // "Key(s) | Gamepad | Action" lines of the table, for the overlay.
     static std::vector<std::string> HelpLines();
+    // The overlay's lines for the device the player last used: the keys, or the gamepad's controls, each
+    // with its action (touch shows the keys, the desktop's own).
+    static std::vector<std::string> HelpLines(platform::InputDevice device);
     // The table as Markdown, for the README.
     static std::string MarkdownTable();
 
@@ -89,8 +95,11 @@ public:
     // A key went down or up (repeats filtered out by the caller).
     void OnKey(platform::KeyCode key, bool down);
     void OnPadButton(platform::GamepadButton button, bool down);
-    // Left stick x (-1..1, dead zone applied) and the triggers (0..1).
+    // Left stick x (-1..1, dead zone and response curve applied) and the triggers (0..1).
     void OnPadAxes(float steer, float leftTrigger, float rightTrigger);
+    // A tilt sensor's reading in g (Input's axes); once one is fed, the tilt scheme follows the sensor, and
+    // the stick or the steering keys take over its sideways axis while they are held.
+    void OnTilt(platform::Vector3 g);
     // Steps the continuous controls (wheel drag, tilt) by dt seconds of wall time; call once per frame before
     // the engine ticks.
     void Update(float dt);
@@ -115,6 +124,8 @@ private:
     void SteerButtons(float s);
     void SteerWheel(float dt);
     void SteerTilt(float s);
+    // Presses the held widget of c as deep as depth, where it takes a depth.
+    void SetDepth(Control c, float depth);
 
     std::array<Hold, static_cast<int>(Control::Count)> holds_{};
     std::array<bool, static_cast<int>(Control::Count)> localPending_{};
@@ -123,6 +134,9 @@ private:
     std::array<bool, static_cast<int>(platform::GamepadButton::Count)> padDown_{};
     float stick_ = 0.0f;
     bool leftTrigger_ = false, rightTrigger_ = false;
+    float leftTravel_ = 0.0f, rightTravel_ = 0.0f;
+    bool sensor_ = false;
+    platform::Vector3 sensorTilt_{};
     // The wheel drag: the pointer is on the wheel at pointer angle wheelAt_ (degrees, clockwise from up).
     bool wheelHeld_ = false;
     float wheelAt_ = 0.0f;

@@ -110,8 +110,8 @@ Script Script::Parse(const std::string& text, const std::string& file) {
             a.kind = Kind::Wait;
             double s = 0.0;
             if (w.size() != 2 || !Number(w[1], s) || s < 0.0 || s > kMaxSeconds)
-                fail("wait needs a number of seconds from 0 to " + std::to_string(static_cast<long>(kMaxSeconds)) +
-                     ", got " + Quote(body));
+                fail("wait needs a number of seconds from 0 to " +
+                     std::to_string(static_cast<long>(kMaxSeconds)) + ", got " + Quote(body));
             a.seconds = s;
         } else if (verb == "press" || verb == "release" || verb == "tap") {
             a.kind = verb == "press" ? Kind::Press : verb == "release" ? Kind::Release : Kind::Tap;
@@ -120,7 +120,23 @@ Script Script::Parse(const std::string& text, const std::string& file) {
             if (a.name.empty()) fail(verb + " needs a widget name");
         } else if (verb == "down" || verb == "drag" || verb == "up") {
             a.kind = verb == "down" ? Kind::Down : verb == "drag" ? Kind::Drag : Kind::Up;
-            numbers(2, "a screen point X Y");
+            const char* forms = "[FINGER] X Y or FINGER WIDGET DX DY";
+            if (w.size() < 3 || w.size() > 5) fail(verb + " needs " + forms + ", got " + Quote(body));
+            std::size_t next = 1;
+            if (w.size() >= 4) {
+                double f = 0.0;
+                if (!Number(w[1], f) || f != std::floor(f) || f < 0.0 || f > kMaxFinger)
+                    fail(verb + ": the finger is a whole number from 0 to " + std::to_string(kMaxFinger) +
+                         ", got " + Quote(w[1]));
+                a.finger = static_cast<int>(f);
+                next = 2;
+            }
+            if (w.size() == 5) a.name = w[next++];
+            double v[2] = {0, 0};
+            for (std::size_t k = 0; k < 2; ++k)
+                if (!Number(w[next + k], v[k]))
+                    fail(verb + " needs " + forms + "; " + Quote(w[next + k]) + " is not a number");
+            a.value = {static_cast<float>(v[0]), static_cast<float>(v[1]), 0.0f};
         } else if (verb == "tilt") {
             a.kind = Kind::Tilt;
             numbers(3, "a tilt X Y Z in g");
@@ -159,8 +175,10 @@ Script Script::Load(const std::string& file) {
     std::error_code ec;
     const auto status = std::filesystem::status(file, ec);
     if (std::filesystem::is_directory(status)) throw ScriptError(file + ": is a folder, not a script");
-    if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(file, ec) > kMaxFileBytes && !ec)
-        throw ScriptError(file + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MB; not a script");
+    if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(file, ec) > kMaxFileBytes &&
+        !ec)
+        throw ScriptError(file + ": larger than " + std::to_string(kMaxFileBytes >> 20) +
+                          " MB; not a script");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ScriptError(file + ": cannot be read");
     std::stringstream text;

@@ -5,9 +5,10 @@
 //   press NAME          a finger goes down on the named widget (through the event system)
 //   release NAME        that finger is lifted over the widget (a button clicks)
 //   tap NAME            press and release at once (a click)
-//   down X Y            the pointer goes down at a screen point (pixels, origin lower-left, y up)
-//   drag X Y            the held pointer moves there
-//   up X Y              the pointer is lifted there
+//   down [FINGER] X Y   a finger goes down at a screen point (pixels, origin lower-left, y up); FINGER is
+//                       0 to 9 (0 when left out), so several fingers can be down at once
+//   down FINGER WIDGET DX DY   the same at DX DY pixels from the named widget's centre
+//   drag ..., up ...    that finger moves there / is lifted there (the same three forms)
 //   tilt X Y Z          the device tilt in g
 //   key NAME down|up    a key by its name ("UpArrow", "E", "Space")
 //   mark NAME           the report keeps the world around the bus at this moment under marks.NAME
@@ -41,6 +42,9 @@ struct Script {
         platform::Vector3 value;
         platform::KeyCode key = platform::KeyCode::None;
         bool down = false;
+        // down / drag / up: the finger (0 to kMaxFinger); with a widget name, value is the offset from its
+        // centre.
+        int finger = 0;
         bool operator==(const Action&) const = default;
     };
 
@@ -51,6 +55,7 @@ struct Script {
     static constexpr int kMaxLines = 100000;
     static constexpr std::size_t kMaxLineBytes = 4096;
     static constexpr std::size_t kMaxMarks = 1000;
+    static constexpr int kMaxFinger = 9;
 
     std::string file;
     std::vector<Action> actions;

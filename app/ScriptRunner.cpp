@@ -3,11 +3,11 @@
 #include <chrono>
 #include <thread>
 
+#include "autopilot/DriveAssist.h"
 #include "platform/core/Core.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
 #include "platform/ui/UI.h"
-#include "autopilot/DriveAssist.h"
 
 namespace game {
 
@@ -19,9 +19,6 @@ using platform::Screen;
 using platform::Vector2;
 
 namespace {
-
-// The free pointer of down / drag / up: finger 0, as the first finger on a phone.
-constexpr int kFreePointer = 0;
 
 double WallSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -163,21 +160,9 @@ void ScriptRunner::Apply(const Script::Action& a, const std::string& file) {
             break;
         }
         case Script::Kind::Down:
-            Events(fail);
-            if (pointerDown_) fail("the pointer is already down (up first)");
-            pointerDown_ = true;
-            PointerDown(kFreePointer, {a.value.x, a.value.y});
-            break;
         case Script::Kind::Drag:
-            Events(fail);
-            if (!pointerDown_) fail("the pointer is not down");
-            PointerMove(kFreePointer, {a.value.x, a.value.y});
-            break;
         case Script::Kind::Up:
-            Events(fail);
-            if (!pointerDown_) fail("the pointer is not down");
-            pointerDown_ = false;
-            PointerUp(kFreePointer, {a.value.x, a.value.y});
+            Finger(a, fail);
             break;
         case Script::Kind::Tilt:
             Input::SetAcceleration(a.value);
@@ -191,6 +176,33 @@ void ScriptRunner::Apply(const Script::Action& a, const std::string& file) {
         case Script::Kind::DriveTo:
             DriveTo(a, file);
             break;
+    }
+}
+
+void ScriptRunner::Finger(const Script::Action& a, const std::function<void(const std::string&)>& fail) {
+    Events(fail);
+    // The script's finger n is pointer n, as a phone numbers its fingers from 0.
+    const int finger = a.finger;
+    Vector2 at{a.value.x, a.value.y};
+    if (!a.name.empty()) {
+        GameObject* w = FindWidget(a.name);
+        if (!w) fail("no active widget by that name");
+        at = WidgetCentre(*w) + at;
+    }
+    const bool down = fingers_.count(finger) > 0;
+    const std::string which = "finger " + std::to_string(finger);
+    if (a.kind == Script::Kind::Down) {
+        if (down) fail(which + " is already down (up first)");
+        fingers_.insert(finger);
+        PointerDown(finger, at);
+        return;
+    }
+    if (!down) fail(which + " is not down");
+    if (a.kind == Script::Kind::Drag) {
+        PointerMove(finger, at);
+    } else {
+        fingers_.erase(finger);
+        PointerUp(finger, at);
     }
 }
 

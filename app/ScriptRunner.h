@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "app/Script.h"
@@ -75,6 +76,8 @@ private:
     // drive-to: runs frames with the driving aid holding the pedals and steering buttons until the bus has
     // parked in the stop's bay (or the limit or an interrupt); throws when it cannot get there.
     void DriveTo(const Script::Action& action, const std::string& file);
+    // down / drag / up of one of the script's fingers; fail reports at the action's line.
+    void Finger(const Script::Action& action, const std::function<void(const std::string&)>& fail);
     // Holds (or lets go of) a widget as press / release would, reporting failures at action's line.
     void Hold(const std::string& widget, bool down, const Script::Action& action, const std::string& file);
 
@@ -84,8 +87,10 @@ private:
     std::string error_;
     std::function<void(const std::string&, double)> marked_;
     std::map<std::string, Held> held_;
-    int nextPointer_ = 1;
-    bool pointerDown_ = false;
+    // press and tap use pointers of their own from here, clear of the script's fingers 0 to 9.
+    int nextPointer_ = 100;
+    // The script's fingers that are down.
+    std::set<int> fingers_;
 };
 
 }  // namespace game

@@ -117,8 +117,9 @@ void VehicleControl::PlayerManage() {
 void VehicleControl::Update() {
     platform::VehicleInput* input = vc.get();
     if (!input) return;
-    input->forwardDemand = platform::Mathf::Clamp01(velocity);
-    input->reverseDemand = platform::Mathf::Clamp01(-velocity);
+    const float depth = demandFromBrake_ ? brake_depth : accelerator_depth;
+    input->forwardDemand = platform::Mathf::Clamp01(velocity) * depth;
+    input->reverseDemand = platform::Mathf::Clamp01(-velocity) * depth;
 
     if (platform::VehicleController* vehicle = Vehicle()) {
         switch (input_choice) {
@@ -130,7 +131,7 @@ void VehicleControl::Update() {
                 vehicle->steerInput = platform::Input::acceleration().x;
                 break;
             case 0:
-                vehicle->steerInput = steer_value;
+                vehicle->steerInput = steer_value * steer_depth;
                 break;
             default:
                 break;
@@ -157,6 +158,7 @@ void VehicleControl::VelocityInput(int value) {
         if (seat_belt_btn) seat_belt_btn->SetActive(false);
         seat_belt = true;
     }
+    demandFromBrake_ = false;
 
     if (driving_choice == 1) {
         velocity = static_cast<float>(value * gear_value);
@@ -190,6 +192,7 @@ void VehicleControl::BrakeInput(int value) {
     }
 
     velocity = static_cast<float>(-value);
+    demandFromBrake_ = true;
     StopCoroutine(gearSwitchingRoutine);
     if (value != 0) {
         gearSwitchingRoutine = StartCoroutine(ChangeGear(true));

@@ -97,6 +97,12 @@ public:
     platform::RoutineHandle cameraEffectsRoutine;
     // Per-frame blend factor of the camera distance.
     float lerpTime = 0.015f;
+    // How far the accelerator, the brake pedal and the steering buttons are pressed, 0..1 (PressDepth): a
+    // finger presses fully, a gamepad's trigger or stick part way. The pedal demand and the buttons'
+    // steering scale with them.
+    float accelerator_depth = 1.0f;
+    float brake_depth = 1.0f;
+    float steer_depth = 1.0f;
 
     // Takes MessagePopUp, CameraControl and SoundManager of its own object, then PlayerManage.
     void Start() override;
@@ -143,6 +149,8 @@ private:
     void ShowReverseEffects(bool shouldReverse);
 
     platform::VehicleController* Vehicle() const;
+    // The demand was last set by the brake pedal (the automatic scheme's reverse), not the accelerator.
+    bool demandFromBrake_ = false;
     float FollowDistance() const;
     void SetFollowDistance(float d);
 };

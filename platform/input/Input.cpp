@@ -33,6 +33,8 @@ struct InputState {
     std::array<ButtonState, static_cast<int>(GamepadButton::Count)> pad{};
     std::array<float, static_cast<int>(GamepadAxis::Count)> axes{};
     bool padConnected = false;
+    bool tiltSensor = false;
+    InputDevice lastDevice = InputDevice::Keyboard;
     Vector3 acceleration{};
     Vector3 mousePosition{};
     std::vector<TouchRecord> records;
@@ -135,6 +137,12 @@ const std::vector<Touch>& Input::touches() {
 Vector3 Input::acceleration() {
     return S().acceleration;
 }
+bool Input::tiltSensorPresent() {
+    return S().tiltSensor;
+}
+InputDevice Input::lastDevice() {
+    return S().lastDevice;
+}
 
 bool Input::GetKey(KeyCode key) {
     auto* b = At(S().keys, static_cast<int>(key));
@@ -197,6 +205,16 @@ void Input::SetKey(KeyCode key, bool down) {
 void Input::SetAcceleration(Vector3 g) {
     Ensure();
     S().acceleration = g;
+}
+
+void Input::SetTiltSensorPresent(bool present) {
+    Ensure();
+    S().tiltSensor = present;
+}
+
+void Input::SetLastDevice(InputDevice device) {
+    Ensure();
+    S().lastDevice = device;
 }
 
 void Input::BeginTouch(int fingerId, Vector2 pos) {

@@ -16,6 +16,9 @@
 
 namespace platform {
 
+// The kind of device the player last used, for the prompts shown.
+enum class InputDevice { Keyboard, Gamepad, Touch };
+
 class Input {
 public:
     // ---- reading ----
@@ -28,6 +31,10 @@ public:
     // Device tilt in g along the screen's axes (x right, y up, z out of the screen toward the back); a phone
     // lying flat face up reads (0, 0, -1). Zero on a desktop without a sensor.
     static Vector3 acceleration();
+    // A tilt sensor feeds acceleration() (a device accelerometer or a gamepad's motion sensor).
+    static bool tiltSensorPresent();
+    // The device the player last used (keyboard until another is used).
+    static InputDevice lastDevice();
     // The key is held.
     static bool GetKey(KeyCode key);
     // The key went down since the last frame.
@@ -53,6 +60,8 @@ public:
     // Presses or releases a key; pressing a held key again is not a new press.
     static void SetKey(KeyCode key, bool down);
     static void SetAcceleration(Vector3 g);
+    static void SetTiltSensorPresent(bool present);
+    static void SetLastDevice(InputDevice device);
     // A finger touches down at pos; an id already down is lifted first.
     static void BeginTouch(int fingerId, Vector2 pos);
     // The finger moves to pos; unknown ids are ignored.

@@ -16,6 +16,8 @@
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
 #include "platform/ui/UI.h"
+#include "vehicle/PressDepth.h"
+#include "vehicle/VehicleControl.h"
 
 namespace game {
 namespace {
@@ -174,26 +176,49 @@ TEST_F(KeyBindingsTest, EscapeResumesAnOpenPauseElsePauses) {
     EXPECT_EQ(clicks["Pause"], 1);
 }
 
-TEST_F(KeyBindingsTest, APedalIsHeldWhileAnyOfItsInputsIs) {
+// The pedals and steering buttons carry their depth, as the driving screen's do.
+void GiveDepths(GameObject* accelerator, GameObject* brake, GameObject* left, GameObject* right,
+                VehicleControl* vc) {
+    const std::pair<GameObject*, PressDepth::Target> all[] = {{accelerator, PressDepth::Target::Accelerator},
+                                                              {brake, PressDepth::Target::Brake},
+                                                              {left, PressDepth::Target::Steering},
+                                                              {right, PressDepth::Target::Steering}};
+    for (auto [g, target] : all) {
+        auto* d = g->AddComponent<PressDepth>();
+        d->vehicle = vc;
+        d->target = target;
+    }
+}
+
+TEST_F(KeyBindingsTest, APedalIsHeldWhileAnyOfItsInputsIsAndTheTriggerPressesItAsDeep) {
+    auto* vc = GameObject::Create("EventHandling")->AddComponent<VehicleControl>();
+    vc->setEnabled(false);
+    GiveDepths(accelerator, brake, left, right, vc);
     keys.OnKey(KeyCode::UpArrow, true);
     EXPECT_TRUE(Held("Accelerator"));
     keys.OnKey(KeyCode::W, true);
-    keys.OnPadAxes(0.0f, 0.0f, 0.9f);
+    keys.OnPadAxes(0.0f, 0.0f, 0.6f);
     EXPECT_EQ(down["Accelerator"], 1);
+    EXPECT_FLOAT_EQ(vc->accelerator_depth, 1.0f);  // a key on it presses it fully
     keys.OnKey(KeyCode::UpArrow, false);
     keys.OnKey(KeyCode::W, false);
-    EXPECT_TRUE(Held("Accelerator"));   // the trigger still holds it
-    keys.OnPadAxes(0.0f, 0.0f, 0.25f);  // between the release and press points
+    EXPECT_TRUE(Held("Accelerator"));  // the trigger still holds it
+    keys.OnPadAxes(0.0f, 0.0f, 0.6f);
+    EXPECT_FLOAT_EQ(vc->accelerator_depth, 0.6f);
+    keys.OnPadAxes(0.0f, 0.0f, 0.06f);  // between the release and press points
     EXPECT_TRUE(Held("Accelerator"));
-    keys.OnPadAxes(0.0f, 0.0f, 0.1f);
+    EXPECT_FLOAT_EQ(vc->accelerator_depth, 0.06f);
+    keys.OnPadAxes(0.0f, 0.0f, 0.03f);
     EXPECT_FALSE(Held("Accelerator"));
     EXPECT_EQ(up["Accelerator"], 1);
+    EXPECT_FLOAT_EQ(vc->accelerator_depth, 1.0f);  // let go: the next finger presses fully
 
     // Below the press point a trigger does nothing; the left trigger is the brake.
-    keys.OnPadAxes(0.0f, 0.3f, 0.3f);
+    keys.OnPadAxes(0.0f, 0.07f, 0.07f);
     EXPECT_FALSE(Held("Brake"));
     keys.OnPadAxes(0.0f, 0.5f, 0.0f);
     EXPECT_TRUE(Held("Brake"));
+    EXPECT_FLOAT_EQ(vc->brake_depth, 0.5f);
 
     // Focus lost: the front-end cancels the pointers and the bindings forget what was held.
     keys.ReleaseAll();
@@ -203,11 +228,15 @@ TEST_F(KeyBindingsTest, APedalIsHeldWhileAnyOfItsInputsIs) {
     EXPECT_TRUE(Held("Brake"));
 }
 
-TEST_F(KeyBindingsTest, SteeringButtonsFollowKeysAndStick) {
+TEST_F(KeyBindingsTest, SteeringButtonsFollowKeysAndTheStickInProportion) {
+    auto* vc = GameObject::Create("EventHandling")->AddComponent<VehicleControl>();
+    vc->setEnabled(false);
+    GiveDepths(accelerator, brake, left, right, vc);
     keys.OnKey(KeyCode::LeftArrow, true);
     Frame();
     EXPECT_TRUE(Held("Left"));
     EXPECT_FALSE(Held("Right"));
+    EXPECT_FLOAT_EQ(vc->steer_depth, 1.0f);
     keys.OnKey(KeyCode::RightArrow, true);  // both: no steering
     Frame();
     EXPECT_FALSE(Held("Left"));
@@ -219,12 +248,13 @@ TEST_F(KeyBindingsTest, SteeringButtonsFollowKeysAndStick) {
     const struct {
         float stick;
         bool left, right;
-    } cases[] = {{-0.9f, true, false}, {-0.3f, false, false}, {0.5f, false, true}, {0.0f, false, false}};
+    } cases[] = {{-0.9f, true, false}, {-0.3f, true, false}, {0.5f, false, true}, {0.0f, false, false}};
     for (const auto& c : cases) {
         keys.OnPadAxes(c.stick, 0.0f, 0.0f);
         Frame();
         EXPECT_EQ(Held("Left"), c.left) << c.stick;
         EXPECT_EQ(Held("Right"), c.right) << c.stick;
+        EXPECT_FLOAT_EQ(vc->steer_depth, c.stick == 0.0f ? 1.0f : std::fabs(c.stick)) << c.stick;
     }
 }
 
@@ -273,6 +303,35 @@ TEST_F(KeyBindingsTest, WithoutButtonsOrWheelTheKeysTilt) {
     keys.OnPadAxes(0.0f, 0.0f, 0.0f);
     Frame();
     EXPECT_FLOAT_EQ(Input::acceleration().x, 0.0f);
+}
+
+TEST_F(KeyBindingsTest, WithATiltSensorTheSensorSteersAndTheStickWinsWhileHeld) {
+    left->SetActive(false);
+    right->SetActive(false);
+    keys.OnTilt({0.25f, -0.9f, -0.3f});
+    Frame();
+    EXPECT_EQ(Input::acceleration(), (Vector3{0.25f, -0.9f, -0.3f}));
+    keys.OnPadAxes(-0.6f, 0.0f, 0.0f);
+    Frame();
+    EXPECT_EQ(Input::acceleration(), (Vector3{-0.6f, -0.9f, -0.3f}));
+    keys.OnPadAxes(0.0f, 0.0f, 0.0f);
+    keys.OnTilt({0.1f, -0.9f, -0.3f});
+    Frame();
+    EXPECT_FLOAT_EQ(Input::acceleration().x, 0.1f);
+}
+
+TEST(KeyBindingsTable, TheControlsListShowsThePromptsOfTheLastDeviceUsed) {
+    const auto keysList = KeyBindings::HelpLines(InputDevice::Keyboard);
+    const auto padList = KeyBindings::HelpLines(InputDevice::Gamepad);
+    const auto has = [](const std::vector<std::string>& lines, const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    EXPECT_TRUE(has(keysList, "E  |  Engine on / off"));
+    EXPECT_TRUE(has(padList, "A  |  Engine on / off"));
+    EXPECT_TRUE(has(padList, "Right trigger  |  Accelerator pedal"));
+    // Keyboard-only controls are left out of the gamepad's list.
+    EXPECT_FALSE(has(padList, "-  |  Show / hide the list of controls"));
+    EXPECT_EQ(KeyBindings::HelpLines(InputDevice::Touch), keysList);
 }
 
 TEST(KeyBindingsTable, EveryControlIsListedOnceWithItsOwnInputs) {

@@ -28,6 +28,11 @@ Script::Action Make(Kind kind, int line, double seconds = 0, std::string name = 
     return a;
 }
 
+Script::Action Finger(Script::Action a, int finger) {
+    a.finger = finger;
+    return a;
+}
+
 TEST(ScriptTest, EachLineBecomesItsAction) {
     const Script s = Script::Parse(
         "# a comment line\n"
@@ -39,6 +44,8 @@ TEST(ScriptTest, EachLineBecomesItsAction) {
         "down 640 360\n"
         "drag 700.5 360\n"
         "up 700 -3\n"
+        "down 2 100 50\n"
+        "drag 2 SteeringWheel 0 -90.5\n"
         "tilt 0.3 0 -1\n"
         "key UpArrow down\n"
         "key E up\n"
@@ -52,10 +59,12 @@ TEST(ScriptTest, EachLineBecomesItsAction) {
         Make(Kind::Down, 7, 0, "", {640, 360, 0}),
         Make(Kind::Drag, 8, 0, "", {700.5f, 360, 0}),
         Make(Kind::Up, 9, 0, "", {700, -3, 0}),
-        Make(Kind::Tilt, 10, 0, "", {0.3f, 0, -1}),
-        Make(Kind::Key, 11, 0, "UpArrow", {}, KeyCode::UpArrow, true),
-        Make(Kind::Key, 12, 0, "E", {}, KeyCode::E, false),
-        Make(Kind::Wait, 13, 0),
+        Finger(Make(Kind::Down, 10, 0, "", {100, 50, 0}), 2),
+        Finger(Make(Kind::Drag, 11, 0, "SteeringWheel", {0, -90.5f, 0}), 2),
+        Make(Kind::Tilt, 12, 0, "", {0.3f, 0, -1}),
+        Make(Kind::Key, 13, 0, "UpArrow", {}, KeyCode::UpArrow, true),
+        Make(Kind::Key, 14, 0, "E", {}, KeyCode::E, false),
+        Make(Kind::Wait, 15, 0),
     };
     ASSERT_EQ(s.actions.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(s.actions[i], expected[i]) << "action " << i;
@@ -72,12 +81,15 @@ TEST(ScriptTest, MistakesNameTheFileAndLine) {
         {"wait 1e309\n", "s.txt:1: wait needs a number of seconds from 0 to 1000000, got \"wait 1e309\""},
         // Control bytes reach the terminal escaped; a long value is cut.
         {"key \x1b[2J down\n", "s.txt:1: unknown key \"\\x1b[2J\" (names as \"UpArrow\", \"E\", \"Space\")"},
-        {"jump\x07\n", "s.txt:1: unknown action \"jump\\x07\" (expected wait, press, release, tap, down, "
-                        "drag, up, tilt, key, mark or drive-to)"},
+        {"jump\x07\n",
+         "s.txt:1: unknown action \"jump\\x07\" (expected wait, press, release, tap, down, "
+         "drag, up, tilt, key, mark or drive-to)"},
         {"press\n", "s.txt:1: press needs a widget name"},
         {"release   # nothing\n", "s.txt:1: release needs a widget name"},
-        {"down 10\n", "s.txt:1: down needs a screen point X Y, got \"down 10\""},
-        {"drag 10 abc\n", "s.txt:1: drag needs a screen point X Y; \"abc\" is not a number"},
+        {"down 10\n", "s.txt:1: down needs [FINGER] X Y or FINGER WIDGET DX DY, got \"down 10\""},
+        {"drag 10 abc\n", "s.txt:1: drag needs [FINGER] X Y or FINGER WIDGET DX DY; \"abc\" is not a number"},
+        {"up 1.5 10 10\n", "s.txt:1: up: the finger is a whole number from 0 to 9, got \"1.5\""},
+        {"down 10 Wheel 0 0\n", "s.txt:1: down: the finger is a whole number from 0 to 9, got \"10\""},
         {"tilt 0 0\n", "s.txt:1: tilt needs a tilt X Y Z in g, got \"tilt 0 0\""},
         {"key Up down\n", "s.txt:1: unknown key \"Up\" (names as \"UpArrow\", \"E\", \"Space\")"},
         {"key E pressed\n", "s.txt:1: key needs a key name and down or up, got \"key E pressed\""},
@@ -175,7 +187,8 @@ TEST(CommandLineTest, BadFlagsAreNamed) {
         {{"--speed", "fast"}, "--speed needs max or real, got \"fast\""},
         {{"--seconds", "0"}, "--seconds needs a number of seconds above 0 and at most 1000000, got \"0\""},
         {{"--seconds=abc"}, "--seconds needs a number of seconds above 0 and at most 1000000, got \"abc\""},
-        {{"--seconds", "2e17"}, "--seconds needs a number of seconds above 0 and at most 1000000, got \"2e17\""},
+        {{"--seconds", "2e17"},
+         "--seconds needs a number of seconds above 0 and at most 1000000, got \"2e17\""},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--settings="}, "--settings needs a file name: --settings FILE"},
         {{"--settings", "--headless"}, "--settings needs a file name: --settings FILE"},

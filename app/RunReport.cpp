@@ -120,6 +120,7 @@ json RunReport::Moment(double simulatedSeconds) {
             {"bus", Bus()},
             {"route", WorldReport::Route()},
             {"camera", WorldReport::Camera()},
+            {"controls", WorldReport::Controls()},
             {"audio", WorldReport::Audio()}};
 }
 
@@ -191,6 +192,7 @@ json RunReport::Collect(double simulatedSeconds, long long frames) {
     r["passengers"] = riders;
     r["route"] = WorldReport::Route();
     r["camera"] = WorldReport::Camera();
+    r["controls"] = WorldReport::Controls();
     r["audio"] = WorldReport::Audio();
 
     json events = json::array();

@@ -132,6 +132,13 @@ bool DrawIconText(ImDrawList* dl, const std::string& text, ImVec2 centre, float 
     return false;
 }
 
+// The map a map picture shows: its own component above it, else the scene's map (the picture has moved
+// onto the cabin display, or back from it, away from the component).
+Minimap* MapOf(const Image& image) {
+    if (auto* map = image.gameObject()->GetComponentInParent<Minimap>()) return map;
+    return Minimap::First();
+}
+
 // The colour a map marker is shown in: its picture's, else its mesh's, else amber.
 Color MarkerColour(GameObject& marker) {
     if (auto* img = marker.GetComponentInChildren<Image>()) return img->color;
@@ -281,7 +288,7 @@ void WidgetPainter::DrawImage(ImDrawList* dl, const Image& image, Color colour, 
     const ImVec2 min = Min(w), max = Max(w);
     // A map's picture goes inside its frame.
     if (image.sprite == "minimap")
-        if (auto* map = image.gameObject()->GetComponentInParent<Minimap>()) {
+        if (auto* map = MapOf(image)) {
             DrawMap(dl, *map, colour, scale, w);
             return;
         }
@@ -507,7 +514,11 @@ void WidgetPainter::DrawWorldCanvas(ImDrawList* dl, Canvas& canvas) {
             const ImU32 c = ToImColor(g->color);
             unsigned tex = 0;
             if (auto* img = dynamic_cast<Image*>(g)) {
-                if (img->sprite == "minimap" && map_) tex = map_->Texture(*renderer_);
+                if (img->sprite == "minimap" && map_) {
+                    tex = map_->Texture(*renderer_);
+                    // The map on the cabin display: its camera keeps drawing.
+                    if (!shownMap_) shownMap_ = MapOf(*img);
+                }
             } else if (auto* raw = dynamic_cast<RawImage*>(g)) {
                 tex = TextureOf(*raw);
             } else {

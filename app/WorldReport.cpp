@@ -8,12 +8,17 @@
 #include "missions/ShowPath.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Core.h"
+#include "platform/minimap/Minimap.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/FollowCamera.h"
+#include "platform/vehicle/VehicleController.h"
 #include "vehicle/CameraControl.h"
 #include "vehicle/MyBusViewConfig.h"
+#include "vehicle/SteeringWheel.h"
+#include "vehicle/VehicleControl.h"
 
 namespace game {
 
@@ -119,6 +124,32 @@ json WorldReport::Camera() {
                   {"height", Round(f->height)},
                   {"target", f->target ? json(PathOf(f->target.get())) : json(nullptr)}};
     out["follow"] = follow;
+    return out;
+}
+
+json WorldReport::Controls() {
+    const GameManager* gm = GameManager::instance.get();
+    const VehicleControl* vc = gm ? gm->vehicle_controller.get() : nullptr;
+    if (!vc) return nullptr;
+    const SteeringWheel* wheel = vc->steer_wheel.get();
+    json out = {{"steering_scheme", vc->input_choice},
+                {"pedal_scheme", vc->driving_choice},
+                {"gear", vc->gear_value},
+                {"wheel_angle", wheel ? json(Round(wheel->GetAngle())) : json(nullptr)},
+                {"wheel_held", wheel ? json(wheel->wheelBeingHeld) : json(nullptr)}};
+    const GameObject* bus = GameObject::FindWithTag("Player");
+    const auto* car = bus ? bus->GetComponent<platform::VehicleController>() : nullptr;
+    out["steer_input"] = car ? json(Round(car->steerInput)) : json(nullptr);
+    json map = nullptr;
+    if (const platform::Canvas* canvas = gm->minimapUI.get()) {
+        const bool cabin = canvas->renderMode == platform::RenderMode::WorldSpace;
+        map = {{"on", cabin ? "cabin display" : "overlay"},
+               {"parent",
+                PathOf(canvas->transform().parent() ? canvas->transform().parent()->gameObject() : nullptr)},
+               {"full_screen", platform::Minimap::isFullScreen},
+               {"position", Point(canvas->transform().position())}};
+    }
+    out["minimap"] = map;
     return out;
 }
 

@@ -4,6 +4,7 @@
 // so the sections stay short and compare exactly between runs.
 //   route    every route ribbon drawn now (ShowPath / ShowGoldenPath copies of the line template)
 //   camera   the bus's current camera view and the main camera's placement
+//   controls the steering and pedal schemes, the on-screen wheel, the lever, and where the minimap is
 //   audio    every audio source: clip, playing, loop, mute, volume, pitch, one-shots
 
 #include <nlohmann/json.hpp>
@@ -20,6 +21,11 @@ public:
     // "number_text", "main_camera": {"name", "position", "euler"}, "follow": {"enabled", "mode", "distance",
     // "height", "target"}}; null outside the gameplay scene.
     static nlohmann::json Camera();
+    // {"steering_scheme" (0 buttons, 1 tilt, 2 wheel), "pedal_scheme" (0 automatic, 1 lever), "steer_input"
+    // (the bus's), "wheel_angle", "wheel_held", "gear" (the lever: 1 drive, -1 reverse, 0 not yet chosen),
+    // "minimap": {"on" ("overlay"|"cabin display"), "parent", "full_screen", "position"}}; null outside the
+    // gameplay scene.
+    static nlohmann::json Controls();
     // {"backend", "listener_volume", "voices", "sources": [{"object", "clip", "playing", "loop", "mute",
     // "volume", "pitch", "active", "one_shots": [clip names]}]}.
     static nlohmann::json Audio();

@@ -303,7 +303,7 @@ void GameplayScene::Build(const GameContent& content, const Options& options) {
     gm->levels = Refs(careerRoots);
     gm->bonus_level = Refs(bonusRoots);
     gm->engine_start = hud.engine;
-    gm->minimapTransform = hud.minimapCanvas->GetComponent<RectTransform>();
+    gm->minimapTransform = hud.minimapHome;
     // The road blocks of the career level played; elsewhere the empty set on "EventHandling".
     gm->m_obstaclesController = obstacles;
     if (DataStorage::current_mode == 0 && DataStorage::bonus_level == -1 && DataStorage::current_level >= 0 &&

@@ -11,6 +11,9 @@
 #include "scenes/SceneKit.h"
 #include "vehicle/CameraControl.h"
 #include "vehicle/DoorsHandling.h"
+#include "vehicle/GearLever.h"
+#include "vehicle/PressDepth.h"
+#include "vehicle/TiltNote.h"
 #include "vehicle/VehicleControl.h"
 
 using namespace platform;
@@ -123,6 +126,11 @@ private:
         state->lamp = K::AddImage(lamp, kGrey, "lamp");
         state->lamp->raycastTarget = false;
     }
+    void Depth(EventTrigger* held, PressDepth::Target target) {
+        auto* d = held->gameObject()->AddComponent<PressDepth>();
+        d->vehicle = vc_;
+        d->target = target;
+    }
     GameObject* Panel(const std::string& name, Transform* parent) {
         GameObject* p = K::Fill(name, parent);
         K::AddImage(p, kShade);
@@ -168,11 +176,15 @@ private:
 
         h_.unlockMap = K::MakeButton("UnlockMap", b, K::kUpperRight, {-270, -100}, {230, 56}, "Map  (video)",
                                      kAmber, Call(gm_, &GameManager::WatchUnlockMapRV));
+        // The map's home in the overlay, with the map component: the map's canvas goes onto the cabin
+        // display in the cabin view and comes back here (GameManager).
+        GameObject* home = K::Widget("MinimapHome", b, K::kUpperRight, {-20, -112}, {240, 150});
+        h_.minimapHome = home->GetComponent<RectTransform>();
+        h_.minimap = home->AddComponent<Minimap>();
         GameObject* map = K::Widget("Minimap", b, K::kUpperRight, {-20, -112}, {240, 150});
         h_.minimapCanvas = map->AddComponent<Canvas>();
         h_.minimapCanvas->sortingOrder = 1;
         K::AddImage(map, {0.15f, 0.18f, 0.20f, 0.85f}, "minimap")->raycastTarget = false;
-        h_.minimap = map->AddComponent<Minimap>();
         h_.minimapCanvas->setEnabled(false);
 
         h_.freeModeBanner =
@@ -226,36 +238,60 @@ private:
         // 0: pedals and handbrake, shown with every scheme.
         GameObject* pedals = K::Fill("Pedals", v);
         Transform* p = &pedals->transform();
-        K::MakeHoldButton("Accelerator", p, K::kLowerRight, {-20, 20}, {160, 250}, "GO", kGreen,
-                          Call(vc_, &VehicleControl::VelocityInput, 1),
-                          Call(vc_, &VehicleControl::VelocityInput, 0));
-        K::MakeHoldButton("Brake", p, K::kLowerRight, {-196, 20}, {150, 190}, "BRAKE", kRed,
-                          Call(vc_, &VehicleControl::BrakeInput, 1),
-                          Call(vc_, &VehicleControl::BrakeInput, 0));
+        EventTrigger* accelerator = K::MakeHoldButton(
+            "Accelerator", p, K::kLowerRight, {-20, 20}, {160, 250}, "GO", kGreen,
+            Call(vc_, &VehicleControl::VelocityInput, 1), Call(vc_, &VehicleControl::VelocityInput, 0));
+        EventTrigger* brake = K::MakeHoldButton("Brake", p, K::kLowerRight, {-196, 20}, {150, 190}, "BRAKE",
+                                                kRed, Call(vc_, &VehicleControl::BrakeInput, 1),
+                                                Call(vc_, &VehicleControl::BrakeInput, 0));
         K::MakeHoldButton("Handbrake", p, K::kLowerRight, {-196, 226}, {150, 90}, "P", kGrey,
                           Call(vc_, &VehicleControl::Handbrake, 1), Call(vc_, &VehicleControl::Handbrake, 0));
         // 1 to 5: the steering schemes (1 the common base of the buttons and the wheel, drawn as nothing).
         K::Widget("SteerBase", v, K::kLowerLeft, {10, 10}, {370, 290});
-        K::MakeHoldButton("Left", v, K::kLowerLeft, {20, 20}, {170, 170}, "<", kGrey,
-                          Call(vc_, &VehicleControl::SteerInput, -1),
-                          Call(vc_, &VehicleControl::SteerInput, 0));
-        K::MakeHoldButton("Right", v, K::kLowerLeft, {200, 20}, {170, 170}, ">", kGrey,
-                          Call(vc_, &VehicleControl::SteerInput, 1),
-                          Call(vc_, &VehicleControl::SteerInput, 0));
-        K::Label("TiltHint", v, K::kLowerLeft, {20, 40}, {340, 60}, "Tilt to steer", 34);
+        EventTrigger* left = K::MakeHoldButton("Left", v, K::kLowerLeft, {20, 20}, {170, 170}, "<", kGrey,
+                                               Call(vc_, &VehicleControl::SteerInput, -1),
+                                               Call(vc_, &VehicleControl::SteerInput, 0));
+        EventTrigger* right = K::MakeHoldButton("Right", v, K::kLowerLeft, {200, 20}, {170, 170}, ">", kGrey,
+                                                Call(vc_, &VehicleControl::SteerInput, 1),
+                                                Call(vc_, &VehicleControl::SteerInput, 0));
+        // A gamepad's trigger or stick holds these part way.
+        Depth(accelerator, PressDepth::Target::Accelerator);
+        Depth(brake, PressDepth::Target::Brake);
+        Depth(left, PressDepth::Target::Steering);
+        Depth(right, PressDepth::Target::Steering);
+        Text* tilt = K::Label("TiltHint", v, K::kLowerLeft, {20, 40}, {340, 90}, "Tilt to steer", 30);
+        auto* note = tilt->gameObject()->AddComponent<TiltNote>();
+        note->text = tilt;
+        note->withSensor = "Tilt to steer";
+        note->withoutSensor = "No tilt sensor found:\nsteer with the keys or the stick";
         GameObject* wheel = K::Widget("SteeringWheel", v, K::kLowerLeft, {40, 20}, {270, 270});
+        // It turns about its centre.
+        auto* wheelRect = wheel->GetComponent<RectTransform>();
+        wheelRect->anchoredPosition =
+            wheelRect->anchoredPosition + (Vector2{0.5f, 0.5f} - wheelRect->pivot) * 270.0f;
+        wheelRect->pivot = {0.5f, 0.5f};
         h_.steeringWheel = K::AddImage(wheel, {0.85f, 0.85f, 0.88f, 1.0f}, "steering_wheel");
-        // 6: the gear lever; 7: its hint, hidden by both pedal layouts; 8: the automatic mark.
+        // 6: the gear lever, a knob dragged in its slot between the D and R detents, which the D and R
+        // marks beside it also select; 7: its hint, hidden by both pedal layouts; 8: the automatic mark.
         GameObject* lever = K::Fill("GearLever", v);
         Transform* l = &lever->transform();
-        Button* drive = K::MakeButton("Forward", l, K::kLowerRight, {-20, 286}, {160, 80}, "D", kGrey,
-                                      Call(vc_, &VehicleControl::GearInput, 1));
-        Button* reverse = K::MakeButton("Reverse", l, K::kLowerRight, {-20, 372}, {160, 80}, "R", kGrey,
-                      Call(vc_, &VehicleControl::GearInput, -1));
+        GameObject* slot = K::Widget("LeverSlot", l, K::kLowerRight, {-110, 286}, {76, 166});
+        K::AddImage(slot, kPanel, "panel");
+        GameObject* knob = K::Widget("Knob", &slot->transform(), K::kCentre, {0, 0}, {64, 44});
+        K::AddImage(knob, Color::white(), "pedal")->raycastTarget = false;
+        auto* gear = slot->AddComponent<GearLever>();
+        gear->knob = knob->GetComponent<RectTransform>();
+        gear->vehicle = vc_;
+        Button* drive = K::MakeButton("Forward", l, K::kLowerRight, {-20, 286}, {80, 80}, "D", kGrey,
+                                      Call(gear, &GearLever::MoveTo, 1));
+        Button* reverse = K::MakeButton("Reverse", l, K::kLowerRight, {-20, 372}, {80, 80}, "R", kGrey,
+                                        Call(gear, &GearLever::MoveTo, -1));
         // The chosen direction's mark lies along the inner edge of its own button.
-        GameObject* fwd = K::Widget("ForwardMark", &drive->gameObject()->transform(), K::kLeft, {6, 0}, {12, 56});
+        GameObject* fwd =
+            K::Widget("ForwardMark", &drive->gameObject()->transform(), K::kLeft, {6, 0}, {12, 56});
         K::AddImage(fwd, kGold)->raycastTarget = false;
-        GameObject* rev = K::Widget("ReverseMark", &reverse->gameObject()->transform(), K::kLeft, {6, 0}, {12, 56});
+        GameObject* rev =
+            K::Widget("ReverseMark", &reverse->gameObject()->transform(), K::kLeft, {6, 0}, {12, 56});
         K::AddImage(rev, kGold)->raycastTarget = false;
         rev->SetActive(false);
         h_.gearMarks = {fwd, rev};
@@ -404,6 +440,12 @@ private:
                                  {240, 70}, schemes[k], kGrey);
             b->gameObject()->GetComponent<Image>()->sprite =
                 k == 0 ? HudBuilder::kChoiceOn : HudBuilder::kChoiceOff;
+            if (k == 1) {
+                auto* note = b->gameObject()->AddComponent<TiltNote>();
+                note->text = b->gameObject()->transform().Find("Label")->gameObject()->GetComponent<Text>();
+                note->withSensor = schemes[k];
+                note->withoutSensor = "TILT (no sensor)";
+            }
             if (k > 0) b->gameObject()->SetActive(false);
             h_.steeringChoice.push_back(b);
         }

@@ -20,6 +20,7 @@ class Canvas;
 class EventTrigger;
 class Image;
 class Minimap;
+class RectTransform;
 class Slider;
 class Text;
 }  // namespace platform
@@ -56,6 +57,8 @@ public:
         platform::Button* unlockMap = nullptr;
         platform::Canvas* minimapCanvas = nullptr;
         platform::Minimap* minimap = nullptr;
+        // The map's home placement in the overlay (it carries the map component).
+        platform::RectTransform* minimapHome = nullptr;
         platform::GameObject* freeModeBanner = nullptr;
         // Controls.
         platform::GameObject* genericControls = nullptr;

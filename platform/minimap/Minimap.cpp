@@ -56,6 +56,10 @@ void Minimap::LateUpdate() {
     }
 }
 
+Minimap* Minimap::First() {
+    return FindObjectOfType<Minimap>(true);
+}
+
 void Minimap::SetTarget(GameObject* t) {
     target = t;
     LateUpdate();

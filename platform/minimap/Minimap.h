@@ -62,6 +62,9 @@ public:
     // (0.5, 0.5). Points outside the range land outside 0..1.
     Vector2 MapPoint(Vector3 world) const;
 
+    // The first live map, for a picture of the map that is not under its component (the cabin display's),
+    // or nullptr.
+    static Minimap* First();
     // Every marker of the active map items whose copy exists, in item creation order.
     static std::vector<MinimapMarker> Markers();
     // The live map items (active or not), in creation order.

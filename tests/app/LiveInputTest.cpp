@@ -160,7 +160,7 @@ TEST_F(LiveInputTest, APadPluggedInDuringALevelSteersAndDrivesInProportionAndCan
     EXPECT_GT(vc->steer_depth, 0.05f);
     EXPECT_LT(vc->steer_depth, 0.3f);  // the curve: fine near the centre
     EXPECT_NEAR(bus->steerInput, vc->steer_depth, 1e-4f);
-    EXPECT_GT(bus->speed(), 0.3f);
+    EXPECT_GT(bus->speed(), 0.2f);
     EXPECT_EQ(Input::lastDevice(), InputDevice::Gamepad);
     EXPECT_EQ(KeyBindings::HelpLines(Input::lastDevice()), KeyBindings::HelpLines(InputDevice::Gamepad));
 

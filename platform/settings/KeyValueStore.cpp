@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
@@ -93,6 +94,64 @@ Header ReadHeader(const fs::path& file) {
     const uint32_t id = (uint32_t{bytes[68]} << 24) | (uint32_t{bytes[69]} << 16) | (uint32_t{bytes[70]} << 8) |
                         uint32_t{bytes[71]};
     return id == kApplicationId ? Header::Ours : Header::Unmarked;
+}
+
+uint32_t BigEndian(const unsigned char* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+// SQLite's log checksum, carried on from (s1, s2) over `bytes` (a multiple of 8), words read in the byte
+// order the log's magic number names.
+void LogChecksum(const unsigned char* bytes, std::size_t size, bool bigEndian, uint32_t& s1, uint32_t& s2) {
+    for (std::size_t i = 0; i + 8 <= size; i += 8) {
+        uint32_t x0 = BigEndian(bytes + i), x1 = BigEndian(bytes + i + 4);
+        if (!bigEndian) {
+            x0 = __builtin_bswap32(x0);
+            x1 = __builtin_bswap32(x1);
+        }
+        s1 += x0 + s2;
+        s2 += x1 + s1;
+    }
+}
+
+// A log whose committed changes SQLite would drop without a word: a frame of the current log that fails
+// its checksum with a later commit of the same log behind it (a torn last frame, as a kill leaves, is
+// normal and not counted). Returns how many commits would be lost; 0 when the log is sound or absent.
+int LostLogCommits(const fs::path& log) {
+    std::ifstream in(log, std::ios::binary);
+    if (!in) return 0;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (bytes.size() < 32) return 0;
+    const uint32_t magic = BigEndian(b);
+    if ((magic & 0xfffffffe) != 0x377f0682) return 0;
+    const bool bigEndian = (magic & 1) != 0;
+    const uint32_t pageSize = BigEndian(b + 8);
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return 0;
+    uint32_t s1 = 0, s2 = 0;
+    LogChecksum(b, 24, bigEndian, s1, s2);
+    if (s1 != BigEndian(b + 24) || s2 != BigEndian(b + 28)) return 0;  // a log SQLite will start over
+    const std::size_t frameSize = 24 + std::size_t{pageSize};
+    bool broken = false;
+    int lost = 0;          // commits from the broken frame on
+    bool behind = false;   // a frame of this log behind the broken one
+    for (std::size_t at = 32; at + frameSize <= bytes.size(); at += frameSize) {
+        const unsigned char* frame = b + at;
+        // Frames of an earlier round of the log carry other salts and are not part of it.
+        if (std::memcmp(frame + 8, b + 16, 8) != 0) {
+            if (broken) continue;
+            break;
+        }
+        if (!broken) {
+            LogChecksum(frame, 8, bigEndian, s1, s2);
+            LogChecksum(frame + 24, pageSize, bigEndian, s1, s2);
+            broken = s1 != BigEndian(frame + 16) || s2 != BigEndian(frame + 20);
+        } else {
+            behind = true;
+        }
+        if (broken && BigEndian(frame + 4) != 0) ++lost;
+    }
+    return behind ? lost : 0;
 }
 
 // Takes the lock that makes this process the file's one owner; -1 when another holds it (`busy`) or when no
@@ -190,8 +249,22 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const fs::path& file) {
                       kNotKept);
         return store;
     }
+    // SQLite keeps the sound part of a damaged log and drops the rest in silence: keep a copy, and say so.
+    std::string logNote;
+    if (const int lost = LostLogCommits(WithSuffix(file, "-wal")); lost > 0) {
+        fs::path copy;
+        for (int n = 1; n < 100000 && copy.empty(); ++n) {
+            const fs::path candidate = WithSuffix(file, "-wal.corrupt-" + std::to_string(n));
+            if (!fs::exists(candidate, ec)) copy = candidate;
+        }
+        if (!copy.empty()) fs::copy_file(WithSuffix(file, "-wal"), copy, ec);
+        logNote = "settings: the log of " + name + " is damaged; the last " + std::to_string(lost) +
+                  " change(s) written before the game stopped are lost" +
+                  (!copy.empty() && !ec ? " (the log is kept as " + copy.string() + ")" : "");
+    }
     std::string reason;
     const Verdict verdict = store->Attach(file, reason);
+    if (!logNote.empty()) store->Report(logNote);
     if (verdict == Verdict::Opened) return store;
     store->Detach();
     // Only a file known to be ours is moved aside: anything else may be another program's, and stays.
@@ -542,7 +615,14 @@ bool KeyValueStore::Save() {
     sqlite3_busy_timeout(db_, kSaveWaitMs);
     const bool written = RetryPending();
     // The checkpoint flushes the log to the disk before copying it into the file, and the file after.
-    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    // The first commit after a checkpoint starts the log over and flushes its new header to the disk: let
+    // that commit be this one, here, not the next write in the middle of a frame. It rewrites the format
+    // version as it is.
+    if (rc == SQLITE_OK) {
+        const std::string restart = "PRAGMA user_version=" + std::to_string(kFormatVersion);
+        rc = sqlite3_exec(db_, restart.c_str(), nullptr, nullptr, nullptr);
+    }
     sqlite3_busy_timeout(db_, 0);
     walFrames_ = 0;
     if (rc != SQLITE_OK) {

@@ -163,6 +163,57 @@ TEST_F(KeyValueStoreTest, WriteReturnedMeansWrittenEvenIfTheProcessIsKilled) {
     EXPECT_FALSE(store->HasKey("Old"));
 }
 
+TEST_F(KeyValueStoreTest, ADamagedLogIsReportedAndKeptNotDroppedInSilence) {
+    // A killed game leaves its last writes in the log, one frame (of 24 + 4096 bytes) each.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto store = KeyValueStore::OpenFile(file_);
+        store->SetInt("A", 1);
+        store->SetInt("B", 2);
+        store->SetInt("C", 3);
+        kill(getpid(), SIGKILL);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const fs::path log = fs::path(file_) += "-wal";
+    std::string bytes = ReadBytes(log);
+    ASSERT_GE(bytes.size(), 32u + 3 * 4120u);
+    const std::string original = bytes;
+    bytes[32 + 4120 + 24 + 100] ^= 0x10;  // one bit of the frame that wrote B
+    WriteBytes(log, bytes);
+
+    auto store = KeyValueStore::OpenFile(file_);
+    ASSERT_TRUE(store->IsPersistent());
+    EXPECT_NE(store->LastMessage().find("the log of " + file_.string() + " is damaged; the last 2 change(s)"),
+              std::string::npos)
+        << store->LastMessage();
+    EXPECT_EQ(store->GetInt("A"), 1);
+    EXPECT_TRUE(ReadBytes(fs::path(file_) += "-wal.corrupt-1") == bytes);
+
+    // A torn last frame, as a kill in the middle of a write leaves, is no loss: nothing is said.
+    store.reset();
+    fs::remove(fs::path(file_) += "-wal.corrupt-1");
+    fs::remove(file_);
+    const pid_t second = fork();
+    ASSERT_GE(second, 0);
+    if (second == 0) {
+        auto s = KeyValueStore::OpenFile(file_);
+        s->SetInt("A", 1);
+        s->SetInt("B", 2);
+        kill(getpid(), SIGKILL);
+        _exit(0);
+    }
+    ASSERT_EQ(waitpid(second, &status, 0), second);
+    bytes = ReadBytes(log);
+    bytes[bytes.size() - 10] ^= 0x10;
+    WriteBytes(log, bytes);
+    store = KeyValueStore::OpenFile(file_);
+    EXPECT_TRUE(store->LastMessage().empty()) << store->LastMessage();
+    EXPECT_EQ(store->GetInt("A"), 1);
+}
+
 TEST_F(KeyValueStoreTest, OnlyADamagedStoreOfOursIsMovedAsideAnyOtherFileIsLeftAlone) {
     // A real store file with enough keys to span many pages, to cut in half below.
     const fs::path sample = dir_ / "sample.db";

@@ -64,6 +64,23 @@ const char* KindName(platform::AnalyticsEvent::Kind k) {
     return k == platform::AnalyticsEvent::Kind::Design ? "design" : "progression";
 }
 
+// What a menu scene shows: its open panels, and every control on screen with its label and whether it
+// responds.
+json Menu() {
+    json panels = json::array(), controls = json::array();
+    for (GameObject* g : GameObject::AllObjects()) {
+        if (g->isDestroyed() || g->isTemplate() || !g->activeInHierarchy()) continue;
+        if (g->CompareTag("MenuPanel")) panels.push_back(g->name());
+        if (!IsControl(*g)) continue;
+        json c = {{"name", g->name()}};
+        if (auto* t = g->GetComponentInChildren<platform::Text>()) c["text"] = t->text;
+        if (auto* s = g->GetComponent<platform::Selectable>()) c["interactable"] = s->interactable;
+        if (auto* s = g->GetComponent<platform::Slider>()) c["value"] = s->value();
+        controls.push_back(c);
+    }
+    return {{"panels", panels}, {"widgets", controls}};
+}
+
 json Bus() {
     json bus = nullptr;
     if (GameObject* b = GameObject::FindWithTag("Player")) {
@@ -130,6 +147,9 @@ json RunReport::Collect(double simulatedSeconds, long long frames) {
     r["frames"] = frames;
     const platform::Scene scene = platform::SceneManager::GetActiveScene();
     r["scene"] = {{"index", scene.buildIndex}, {"name", scene.name}};
+    r["scene_name"] = scene.name;
+    if (scene.buildIndex >= 0 && scene.buildIndex < platform::SceneManager::sceneCountInBuildSettings() - 1)
+        r["menu"] = Menu();
     r["store"] = Store();
     r["run_state"] = RunState();
 

@@ -1,6 +1,9 @@
 #pragma once
 // The end state of a run as JSON, for tests and scripted checks:
 //   simulated_seconds, frames, scene        the clock of the run and the loaded scene
+//   scene_name                              the loaded scene's name ("MainMenu", "Gameplay", ...)
+//   menu                                    in the menu scenes 0..5: the open panels, and every control on
+//                                           screen with its label text, interactable, and a slider's value
 //   store                                   every key the game stores that is set, by name (ints, floats)
 //   run_state                               DataStorage's run fields (count_stop, level_complete, ...)
 //   xp                                      the stored XP and the HUD counter's text

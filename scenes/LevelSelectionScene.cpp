@@ -62,11 +62,7 @@ void MenuScenes::BuildLevelSelection(const MenuConfig& config) {
                                      bonus ? Color{0.55f, 0.45f, 0.12f, 1.0f} : MenuKit::kBlue, [ls, slot] {
                                          if (ls) ls->OpenLevelImage(slot + 1);
                                      });
-        K::Label("Number", &tile->transform(), K::kTop, {0, -10}, {170, 60}, bonus ? "B" + std::to_string(number + 1)
-                                                                                  : std::to_string(number + 1),
-                 48)
-            ->alignment = TextAnchor::MiddleCenter;
-        // The open-level object: the selected tile's frame, with the lock button over it.
+        // The open-level object (first child of the tile): the selected tile's frame, with the lock button.
         GameObject* open = K::Fill("OpenLevel", &tile->transform());
         K::AddImage(open, {1, 1, 1, 0.25f}, "ring");
         open->AddComponent<Button>()->onClick.Subscribe([ls] {
@@ -75,6 +71,10 @@ void MenuScenes::BuildLevelSelection(const MenuConfig& config) {
         open->setName("Lock");
         GameObject* glow = K::Widget("OpenGlow", &open->transform(), K::kBottom, {0, -8}, {150, 8});
         K::AddImage(glow, MenuKit::kGold)->raycastTarget = false;
+        Text* numberText = K::Label("Number", &tile->transform(), K::kTop, {0, -10}, {170, 60},
+                                    bonus ? "B" + std::to_string(number + 1) : std::to_string(number + 1), 48);
+        numberText->alignment = TextAnchor::MiddleCenter;
+        numberText->raycastTarget = false;
         // The status badge (the level's status picture on its first child).
         GameObject* badge = K::Widget("Badge", &rays->transform(), K::kBottom, {0, 12}, {130, 34});
         GameObject* statusObj = K::Fill("Status", &badge->transform());

@@ -19,6 +19,7 @@ using Dispatcher = std::function<void(const std::string&)>;
 
 GameObject* MainPanel(Transform* root, const Dispatcher& d, GameObject** moreApp) {
     GameObject* p = K::Fill("MainPanel", root);
+    p->setTag("MenuPanel");
     K::Label("Title", &p->transform(), K::kTop, {0, -50}, {900, 110}, "CITY BUS", 96)->alignment =
         TextAnchor::MiddleCenter;
     MenuKit::Dispatch("Play", &p->transform(), K::kCentre, {0, 60}, {380, 110}, "PLAY", MenuKit::kGreen, d);

@@ -32,6 +32,8 @@ GameObject* MenuKit::Canvas(const std::string& name, bool opaqueBackdrop) {
 GameObject* MenuKit::Panel(const std::string& name, Transform* parent, Vector2 size, bool active) {
     GameObject* p = K::Widget(name, parent, K::kCentre, {0, 0}, size);
     K::AddImage(p, kPanel, "panel");
+    // The run report lists the panels a menu shows by this tag.
+    p->setTag("MenuPanel");
     p->SetActive(active);
     return p;
 }

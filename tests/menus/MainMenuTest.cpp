@@ -1,0 +1,188 @@
+#include "MenuFixture.h"
+#include "audio/MusicManager.h"
+#include "data/DataStorage.h"
+#include "menus/MainMenu.h"
+#include "platform/os/Application.h"
+#include "platform/os/LocalDate.h"
+#include "platform/rewards/DailyRewards.h"
+#include "services/AnalyticsEvents.h"
+
+namespace game {
+namespace {
+
+using platform::GameObject;
+using platform::Image;
+
+class MainMenuTest : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        Open(1);
+    }
+    static MainMenu& Menu() { return *MainMenu::instance; }
+    static bool Active(const std::string& name) {
+        GameObject* g = GameObject::Find(name);
+        return g && g->activeInHierarchy();
+    }
+};
+
+TEST_F(MainMenuTest, AFreshInstallShowsTheDefaults) {
+    ASSERT_TRUE(DataStorage::instance);
+    EXPECT_FLOAT_EQ(Menu().music_slider->value(), 0.5f);
+    EXPECT_FLOAT_EQ(Menu().sound_slider->value(), 0.5f);
+    EXPECT_EQ(Menu().setting_btns[0]->sprite, Menu().setting_btn_pressed);
+    EXPECT_FALSE(Menu().setting_btns[1]->gameObject()->activeSelf());
+    EXPECT_FALSE(Menu().setting_btns[2]->gameObject()->activeSelf());
+    EXPECT_TRUE(Active("MainPanel"));
+    EXPECT_TRUE(Menu().CPObj->activeSelf());
+    ASSERT_TRUE(Tap("Setting"));
+    EXPECT_TRUE(Active("SettingsPanel"));
+    EXPECT_FALSE(Active("MainPanel"));
+    EXPECT_FALSE(Menu().CPObj->activeSelf());
+    EXPECT_TRUE(Shown("UnlockTilt"));
+    EXPECT_TRUE(Shown("UnlockSteering"));
+}
+
+TEST_F(MainMenuTest, SettingsRowsChangeWhatTheyShouldAndStoreIt) {
+    ASSERT_TRUE(Tap("Setting"));
+    // Sound opens and closes its pop-up.
+    ASSERT_TRUE(Tap("Sound"));
+    EXPECT_TRUE(Shown("SoundSlider"));
+    ASSERT_TRUE(Tap("Sound"));
+    EXPECT_FALSE(Shown("SoundSlider"));
+    // Music to 0: the off icon and silent music at once; back up: the on icon.
+    ASSERT_TRUE(Tap("Music"));
+    MusicManager* music = platform::FindObjectOfType<MusicManager>();
+    ASSERT_NE(music, nullptr);
+    Seconds(3.0f);
+    ASSERT_TRUE(music->currentAudioSource);
+    Menu().music_slider->setValue(0.0f);
+    EXPECT_EQ(Menu().music_sound[0]->sprite, "music_off");
+    EXPECT_FLOAT_EQ(music->currentAudioSource->volume(), 0.0f);
+    EXPECT_FLOAT_EQ(DataStorage::MusicVolume(), 0.0f);
+    Menu().music_slider->setValue(0.8f);
+    EXPECT_EQ(Menu().music_sound[0]->sprite, "music_on");
+    EXPECT_FLOAT_EQ(music->currentAudioSource->volume(), 0.8f);
+    Menu().sound_slider->setValue(0.0f);
+    EXPECT_EQ(Menu().music_sound[1]->sprite, "sound_off");
+    // Pedal schemes: the last one pressed wins and only its marker shows.
+    ASSERT_TRUE(Tap("3"));
+    ASSERT_TRUE(Tap("4"));
+    EXPECT_EQ(Store().GetInt("DrivingInput"), 1);
+    EXPECT_FALSE(Menu().driving_selection_arrow[0]->activeSelf());
+    EXPECT_TRUE(Menu().driving_selection_arrow[1]->activeSelf());
+    // Done closes the settings and brings back the main panel.
+    ASSERT_TRUE(Tap("Cancel"));
+    EXPECT_TRUE(Active("MainPanel"));
+    EXPECT_FALSE(Active("SettingsPanel"));
+    EXPECT_TRUE(Menu().CPObj->activeSelf());
+}
+
+TEST_F(MainMenuTest, RewardedUnlocksAndCashGrantOnceWhenTheAdvertsAreUp) {
+    // Without adverts the offers do nothing but the earn-cash offer still reports itself.
+    ASSERT_TRUE(Tap("EarnCash"));
+    EXPECT_EQ(Store().GetInt("Cash"), 0);
+    AdvertsReady();
+    Open(1);
+    Store().SetInt("Cash", 250);
+    ASSERT_TRUE(Tap("EarnCash"));
+    ASSERT_EQ(Adverts().playingPlacement(), 0);
+    Adverts().CompleteVideo();
+    Frame(2);
+    EXPECT_EQ(Store().GetInt("Cash"), 1250);
+    // A second notice for the same video grants nothing.
+    platform::Ads::rewardedVideoCompleted().Invoke();
+    EXPECT_EQ(Store().GetInt("Cash"), 1250);
+
+    ASSERT_TRUE(Tap("Setting"));
+    ASSERT_TRUE(Tap("UnlockTilt"));
+    Adverts().CompleteVideo();
+    Frame(2);
+    EXPECT_EQ(Store().GetInt("Tilt"), 1);
+    EXPECT_FALSE(Shown("UnlockTilt"));
+    EXPECT_TRUE(Shown("UnlockSteering"));
+    // The tilt choice comes with the next steering choice.
+    EXPECT_FALSE(Shown("1"));
+    ASSERT_TRUE(Tap("0"));
+    EXPECT_TRUE(Shown("1"));
+    ASSERT_TRUE(Tap("1"));
+    EXPECT_EQ(Store().GetInt("SteeringInput"), 1);
+    EXPECT_EQ(Menu().setting_btns[1]->sprite, Menu().setting_btn_pressed);
+}
+
+TEST_F(MainMenuTest, ExitAsksFirstAndQuitEndsTheRun) {
+    ASSERT_TRUE(Tap("Exit"));
+    EXPECT_TRUE(Active("ExitPanel"));
+    EXPECT_FALSE(Menu().CPObj->activeSelf());
+    ASSERT_TRUE(Tap("Cancel"));
+    EXPECT_FALSE(Active("ExitPanel"));
+    EXPECT_TRUE(Active("MainPanel"));
+    EXPECT_TRUE(Menu().CPObj->activeSelf());
+    EXPECT_FALSE(platform::Application::quitRequested());
+    ASSERT_TRUE(Tap("Exit"));
+    ASSERT_TRUE(Tap("Quit"));
+    EXPECT_TRUE(platform::Application::quitRequested());
+}
+
+TEST_F(MainMenuTest, MoreGamesAndRateOpenTheAdvertAddresses) {
+    ASSERT_TRUE(Tap("MoreApp"));
+    ASSERT_TRUE(Tap("Rate"));
+    ASSERT_EQ(openedAddresses.size(), 2u);
+    EXPECT_EQ(openedAddresses[0], Adverts().MoreAppsAddress());
+    EXPECT_EQ(openedAddresses[1], Adverts().RatingAddress());
+    ASSERT_TRUE(Tap("Play"));
+    EXPECT_EQ(Scene(), 2);
+}
+
+TEST_F(MainMenuTest, TheDailyRewardPaysOncePerDayAndAMissedDayStartsTheWeekAgain) {
+    const int monday = platform::LocalDate::FromCivil(2026, 12, 21);
+    platform::LocalDate::SetTodayForTests(monday);
+    ASSERT_TRUE(Tap("DailyReward"));
+    EXPECT_TRUE(Active("DailyRewardPanel"));
+    const auto& sums = Content()->menus.dailyRewards;
+    ASSERT_TRUE(Tap("Claim"));
+    EXPECT_EQ(Store().GetInt("Cash"), sums[0]);
+    // Again today: the button does not respond and nothing is paid.
+    EXPECT_FALSE(Widget<platform::Button>("Claim")->interactable);
+    Tap("Claim");
+    EXPECT_EQ(Store().GetInt("Cash"), sums[0]);
+    // The next six days walk the week; the day after the seventh is day one again.
+    int expected = sums[0];
+    for (int d = 1; d < 8; ++d) {
+        platform::LocalDate::SetTodayForTests(monday + d);
+        ASSERT_TRUE(Tap("Cancel"));
+        ASSERT_TRUE(Tap("DailyReward"));
+        ASSERT_TRUE(Tap("Claim")) << d;
+        expected += sums[static_cast<std::size_t>(d % 7)];
+        EXPECT_EQ(Store().GetInt("Cash"), expected) << d;
+    }
+    // Two days later (one missed): day one.
+    platform::LocalDate::SetTodayForTests(monday + 10);
+    ASSERT_TRUE(Tap("Cancel"));
+    ASSERT_TRUE(Tap("DailyReward"));
+    ASSERT_TRUE(Tap("Claim"));
+    EXPECT_EQ(Store().GetInt("Cash"), expected + sums[0]);
+    platform::LocalDate::SetTodayForTests(std::nullopt);
+}
+
+TEST_F(MainMenuTest, StoredNonsenseReadsAsTheNearestSoundValueAndIsNotWrittenBack) {
+    Store().SetInt("SteeringInput", -4);
+    Store().SetInt("Cash", -500);
+    Store().SetInt(platform::DailyRewards::kDayKey, 12);
+    Store().SetInt(platform::DailyRewards::kDateKey, platform::LocalDate::Today() + 400);
+    Open(1);
+    EXPECT_EQ(Menu().setting_btns[0]->sprite, Menu().setting_btn_pressed);
+    EXPECT_EQ(Menu().cash_text->text, "$0");
+    ASSERT_TRUE(Tap("DailyReward"));
+    EXPECT_TRUE(Widget<platform::Button>("Claim")->interactable);
+    EXPECT_EQ(Store().GetInt("SteeringInput"), -4);
+    EXPECT_EQ(Store().GetInt("Cash"), -500);
+    EXPECT_EQ(Store().GetInt(platform::DailyRewards::kDayKey), 12);
+    bool logged = false;
+    for (const auto& line : platform::Debug::Lines())
+        logged = logged || line.text.find("\"Cash\" holds -500") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
+}  // namespace
+}  // namespace game

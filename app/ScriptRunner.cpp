@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <thread>
+#include <unordered_map>
+#include <vector>
 
 #include "autopilot/DriveAssist.h"
 #include "platform/core/Core.h"
@@ -82,11 +84,22 @@ bool ScriptRunner::Run(const Script& script) {
 }
 
 GameObject* ScriptRunner::FindWidget(const std::string& name) {
+    // The objects by each name, gathered again only when objects come, go or are renamed: the driving aid
+    // presses and lets go of pedals many times a second.
+    static std::uint64_t seen = 0;
+    static std::unordered_map<std::string, std::vector<GameObject*>> byName;
+    if (seen != GameObject::structureVersion()) {
+        seen = GameObject::structureVersion();
+        byName.clear();
+        for (GameObject* g : GameObject::AllObjects())
+            if (g->GetComponent<RectTransform>()) byName[g->name()].push_back(g);
+    }
+    const auto found = byName.find(name);
+    if (found == byName.end()) return nullptr;
     GameObject* last = nullptr;
     EventSystem* es = EventSystem::current();
-    for (GameObject* g : GameObject::AllObjects()) {
-        if (g->isDestroyed() || g->isTemplate() || g->name() != name || !g->activeInHierarchy()) continue;
-        if (!g->GetComponent<RectTransform>()) continue;
+    for (GameObject* g : found->second) {
+        if (g->isDestroyed() || g->isTemplate() || !g->activeInHierarchy()) continue;
         if (es) {
             const Vector2 c = WidgetCentre(*g);
             GameObject* reached = es->WidgetAt(c, Screen::size());

@@ -11,6 +11,7 @@
 // Disabling a component stops its callbacks but not its routines or invokes; deactivating or destroying
 // its object ends its routines.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,12 +72,14 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // The frame's passes. The defaults only tell the loop that this component has none of its own, so each
+    // pass visits only the components that override it (after one call to learn it).
+    virtual void Update() { noOwnPass_ |= kUpdatePass; }
+    virtual void FixedUpdate() { noOwnPass_ |= kFixedUpdatePass; }
+    virtual void LateUpdate() { noOwnPass_ |= kLateUpdatePass; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
-    virtual void OnGUI() {}
+    virtual void OnGUI() { noOwnPass_ |= kGuiPass; }
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionEnter(Collision&) {}
@@ -131,6 +134,9 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool destroyed_ = false;
+    // Passes (bits below) whose default ran: the component does not override them.
+    std::uint8_t noOwnPass_ = 0;
+    static constexpr std::uint8_t kUpdatePass = 1, kFixedUpdatePass = 2, kLateUpdatePass = 4, kGuiPass = 8;
     std::function<std::unique_ptr<Component>(const Component&)> cloner_;
 };
 

@@ -20,6 +20,13 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     return g;
 }
 
+void GameObject::setName(std::string n) {
+    name_ = std::move(n);
+    ++World::Get().structureVersion;
+}
+
+std::uint64_t GameObject::structureVersion() { return World::Get().structureVersion; }
+
 GameObject* GameObject::CreateTemplate(std::string name) { return World::Get().NewObject(std::move(name), true); }
 
 void GameObject::RefreshActive() {
@@ -32,6 +39,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     c->gameObject_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    ++World::Get().structureVersion;
     World::Get().RegisterComponent(raw);
 }
 
@@ -75,6 +83,7 @@ void GameObject::OnParentChanged() {
     };
     set(this);
     RefreshActive();
+    ++World::Get().structureVersion;
 }
 
 GameObject* GameObject::Find(std::string_view name) {

@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -28,7 +29,7 @@ public:
     static GameObject* CreateTemplate(std::string name);
 
     const std::string& name() const { return name_; }
-    void setName(std::string n) { name_ = std::move(n); }
+    void setName(std::string n);
     const std::string& tag() const { return tag_; }
     void setTag(std::string t) { tag_ = std::move(t); }
     bool CompareTag(std::string_view t) const { return tag_ == t; }
@@ -113,6 +114,9 @@ public:
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
     // Every object, inactive ones too, in creation order.
     static std::vector<GameObject*> AllObjects();
+    // Grows whenever an object is made, destroyed, renamed or moved to another parent, or a component is
+    // added or destroyed (not on activation): lookups that a frame needs cache on it.
+    static std::uint64_t structureVersion();
 
     ~GameObject() override;
 

@@ -23,11 +23,13 @@ GameObject* World::NewObject(std::string name, bool isTemplate) {
     objects.push_back(std::unique_ptr<GameObject>(new GameObject(std::move(name), isTemplate)));
     GameObject* g = objects.back().get();
     g->scene_ = activeSceneHandle;
+    ++structureVersion;
     return g;
 }
 
 void World::RegisterComponent(Component* c) {
     behaviours.push_back(c);
+    for (auto& list : passes) list.push_back(c);
     if (c->gameObject()->activeInHierarchy()) ActivateComponent(c);
 }
 
@@ -228,6 +230,7 @@ void World::DestroyNow(GameObject* g) {
         }
     g->transform().DetachFromParent();
     needsCompact_ = true;
+    ++structureVersion;
 }
 
 void World::DestroyComponentNow(Component* c) {
@@ -242,12 +245,15 @@ void World::DestroyComponentNow(Component* c) {
     if (c->awoken_) c->OnDestroy();
     c->destroyed_ = true;
     needsCompact_ = true;
+    ++structureVersion;
 }
 
 void World::Compact() {
     if (!needsCompact_) return;
     needsCompact_ = false;
+    ++structureVersion;
     std::erase_if(behaviours, [](Component* c) { return c->destroyed_; });
+    for (auto& list : passes) std::erase_if(list, [](Component* c) { return c->destroyed_; });
     // Routine frames may refer to components about to go: end them first.
     std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) {
         Component* c = e->owner.get();
@@ -301,6 +307,7 @@ void World::Clear() {
     heldActivations.clear();
     holdDepth = 0;
     behaviours.clear();
+    for (auto& list : passes) list.clear();
     // Children are torn down with their objects; unlink first so no destructor walks a freed parent.
     for (auto& o : objects) {
         o->transform_.parent_ = nullptr;
@@ -309,6 +316,7 @@ void World::Clear() {
         for (auto& c : o->components_) c->destroyed_ = true;
     }
     objects.clear();
+    ++structureVersion;
     activeSceneHandle = 0;
     fixedAccumulator_ = 0.0;
     needsCompact_ = false;
@@ -382,21 +390,21 @@ void World::Tick(float dt) {
     while (fixedAccumulator_ + 1e-7 >= step) {
         fixedAccumulator_ -= step;
         Time::BeginFixedStep();
-        ForEachRunning([](Component* c) { c->FixedUpdate(); });
+        ForEachRunning(kFixedUpdate, [](Component* c) { c->FixedUpdate(); });
         for (auto& s : ServicesSnapshot()) s.service->FixedStep(static_cast<float>(step));
         Time::EndFixedStep();
         FlushStarts();
     }
     if (fixedAccumulator_ < 0.0) fixedAccumulator_ = 0.0;
 
-    ForEachRunning([](Component* c) { c->Update(); });
+    ForEachRunning(kUpdate, [](Component* c) { c->Update(); });
     TickInvokes();
     TickRoutines();
     for (auto& s : ServicesSnapshot()) s.service->FrameUpdate(Time::deltaTime());
-    ForEachRunning([](Component* c) { c->LateUpdate(); });
+    ForEachRunning(kLateUpdate, [](Component* c) { c->LateUpdate(); });
 
     for (auto& s : ServicesSnapshot()) s.service->BeginGUI();
-    ForEachRunning([](Component* c) { c->OnGUI(); });
+    ForEachRunning(kGui, [](Component* c) { c->OnGUI(); });
 
     ProcessDestroys();
     SceneManager::EndOfFrame();

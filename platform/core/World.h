@@ -62,6 +62,11 @@ public:
 
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<Component*> behaviours;
+    std::uint64_t structureVersion = 1;
+    // One list per frame pass, in registration order: the components that may override that pass. A
+    // component leaves a list once its default callback ran (Component::noOwnPass_).
+    enum Pass { kUpdate, kFixedUpdate, kLateUpdate, kGui, kPasses };
+    std::vector<Component*> passes[kPasses];
     std::vector<Ref<Component>> pendingStarts;
     int activeSceneHandle = 0;
 
@@ -75,14 +80,23 @@ public:
     std::vector<ServiceEntry> ServicesSnapshot() const { return services; }
 
 private:
-    // Calls f on every started, enabled, active component; those added during the pass wait a frame.
+    // Calls f on every started, enabled, active component of the pass; those added during the pass wait a
+    // frame. Those found not to override it leave the list afterwards.
     template <class F>
-    void ForEachRunning(F&& f) {
-        std::size_t n = behaviours.size();
-        for (std::size_t i = 0; i < n && i < behaviours.size(); ++i) {
-            Component* c = behaviours[i];
-            if (c->started_ && !c->destroyed_ && c->enabled_ && c->gameObject()->activeInHierarchy()) f(c);
+    void ForEachRunning(Pass pass, F&& f) {
+        std::vector<Component*>& list = passes[pass];
+        const std::uint8_t bit = static_cast<std::uint8_t>(1u << pass);
+        std::size_t n = list.size();
+        bool learned = false;
+        for (std::size_t i = 0; i < n && i < list.size(); ++i) {
+            Component* c = list[i];
+            if (c->noOwnPass_ & bit) continue;
+            if (c->started_ && !c->destroyed_ && c->enabled_ && c->gameObject()->activeInHierarchy()) {
+                f(c);
+                learned = learned || (c->noOwnPass_ & bit);
+            }
         }
+        if (learned) std::erase_if(list, [bit](Component* c) { return (c->noOwnPass_ & bit) != 0; });
     }
     struct RoutineEntry {
         std::uint64_t id;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/core/GameObject.h"
 
@@ -51,11 +52,21 @@ std::vector<GameObject*> Canvas::ObjectsInDrawOrder() const {
 }
 
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
+    // Every canvas of the scene, found again only when objects or components come or go: the event system
+    // and the HUD ask each frame, and a walk over every object was most of their cost.
+    static std::uint64_t seen = 0;
+    static std::vector<Canvas*> all;
+    if (seen != GameObject::structureVersion()) {
+        seen = GameObject::structureVersion();
+        all.clear();
+        for (GameObject* g : GameObject::AllObjects())
+            for (Canvas* c : g->GetComponents<Canvas>()) all.push_back(c);
+    }
     std::vector<Canvas*> roots;
-    for (GameObject* g : GameObject::AllObjects()) {
+    for (Canvas* c : all) {
+        const GameObject* g = c->gameObject();
         if (g->isDestroyed() || g->isTemplate() || !g->activeInHierarchy()) continue;
-        for (Canvas* c : g->GetComponents<Canvas>())
-            if (c->isRootCanvas() && c->isVisible()) roots.push_back(c);
+        if (c->isRootCanvas() && c->isVisible()) roots.push_back(c);
     }
     std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
         const bool aw = a->renderMode == RenderMode::WorldSpace, bw = b->renderMode == RenderMode::WorldSpace;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Core.h"
+#include "platform/core/World.h"
 
 using namespace platform;
 
@@ -50,6 +51,34 @@ TEST_F(ObjectModel, CallbacksRunInEngineOrder) {
     Engine::Tick(0.02f);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"A.FixedUpdate", "A.Update", "A.LateUpdate", "A.OnDisable",
                                                  "A.OnDestroy"}));
+}
+
+// Only Start of its own: no frame pass should visit it after the first.
+struct StartsOnly : Component {
+    void Start() override { g_calls.push_back(gameObject()->name() + ".Start"); }
+};
+
+TEST_F(ObjectModel, EachPassVisitsOnlyTheComponentsThatOverrideIt) {
+    for (int i = 0; i < 50; ++i) GameObject::Create("Plain " + std::to_string(i))->AddComponent<StartsOnly>();
+    GameObject* late = GameObject::Create("Late");
+    Recorder* asleep = late->AddComponent<Recorder>();
+    asleep->setEnabled(false);
+    GameObject::Create("R")->AddComponent<Recorder>();
+    Engine::Tick(0.02f);
+    Engine::Tick(0.02f);
+    World& w = World::Get();
+    // The two recorders override every pass but the interface one; a disabled one is never called, so it
+    // stays on the lists for when it wakes.
+    EXPECT_EQ(w.passes[World::kUpdate].size(), 2u);
+    EXPECT_EQ(w.passes[World::kFixedUpdate].size(), 2u);
+    EXPECT_EQ(w.passes[World::kLateUpdate].size(), 2u);
+    EXPECT_EQ(w.passes[World::kGui].size(), 1u) << "only the disabled one, not yet learned";
+    g_calls.clear();
+    asleep->setEnabled(true);
+    Engine::Tick(0.02f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"Late.OnEnable", "Late.Start", "Late.FixedUpdate",
+                                                 "R.FixedUpdate", "Late.Update", "R.Update", "Late.LateUpdate",
+                                                 "R.LateUpdate"}));
 }
 
 TEST_F(ObjectModel, InactiveObjectWakesOnFirstActivationAndDisabledComponentGetsNoStart) {

@@ -98,7 +98,10 @@ Routine CPPluginInitializer::DownloadAndSaveZip(float loadTime) {
     options.toFile = fetched;
     ++attempts_;
     std::shared_ptr<HttpRequest> request = HttpClient::Get(fileToDownLoadPath, options);
-    co_await WaitUntil([request] { return request->done(); });
+    // The wait holds a plain pointer: the routine's own handle keeps the request alive, and a shared one
+    // inside an awaited temporary is released twice by this compiler.
+    const HttpRequest* pending = request.get();
+    co_await WaitUntil([pending] { return pending->done(); });
 
     if (!request->ok()) {
         Debug::LogError("CP Plugin: download failed: " + request->error());

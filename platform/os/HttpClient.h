@@ -3,12 +3,16 @@
 // request and waits on it between frames:
 //
 //   auto request = HttpClient::Get(address, options);
-//   co_await WaitUntil([request] { return request->done(); });
+//   const HttpRequest* pending = request.get();   // not the shared handle: see below
+//   co_await WaitUntil([pending] { return pending->done(); });
 //   if (!request->ok()) Debug::LogError(request->error());
 //
 // Only http:// and https:// are spoken (redirects included). A body can go to memory or to a file; a file
 // body is written to "<file>.part" and renamed onto the file only when the whole answer arrived with a 2xx
 // status, so a failed or cut-off transfer never leaves a partial file under the asked name.
+//
+// GCC 12 destroys some temporaries of a co_await expression twice; a lambda that captures a shared_ptr
+// there loses a reference each time, so capture the plain pointer while the routine holds the handle.
 
 #include <atomic>
 #include <cstddef>

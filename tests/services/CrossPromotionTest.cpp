@@ -62,6 +62,7 @@ protected:
     void Relaunch(bool withHost = true) {
         HttpClient::CancelAll();
         ResetProcessState();
+        menu = cpObj = nullptr;  // gone with the world
         Launch(withHost);
     }
 

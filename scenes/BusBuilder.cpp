@@ -185,7 +185,7 @@ GameObject* CabinWheel(Transform* inside, Vector3 eye, float dashTop) {
         wheel.Box({0.5f * kRadius * std::sin(a), 0, 0.5f * kRadius * std::cos(a)}, {0.03f, 0.02f, kRadius},
                   kSpoke, Quaternion::Euler(0, deg, 0));
     }
-    wheel.Disc({0, 0.012f, 0}, Vector3::up(), 0.05f, kRim, kSpoke, 12);
+    wheel.Disc({0, 0.012f, 0}, Vector3::up(), 0.05f, kSpoke, kTyre, 12);
     GameObject* model = Parts("SteeringWheel", inside, hub, wheel);
     model->transform().setLocalRotation(Quaternion::LookRotation({0.0f, axis.z * -1.0f, axis.y}, axis));
     return model;

@@ -263,7 +263,7 @@ private:
         auto* note = tilt->gameObject()->AddComponent<TiltNote>();
         note->text = tilt;
         note->withSensor = "Tilt to steer";
-        note->withoutSensor = "No tilt sensor found:\nsteer with the keys or the stick";
+        note->withoutSensor = "No tilt sensor found:\nsteer with keys or stick";
         GameObject* wheel = K::Widget("SteeringWheel", v, K::kLowerLeft, {40, 20}, {270, 270});
         // It turns about its centre.
         auto* wheelRect = wheel->GetComponent<RectTransform>();

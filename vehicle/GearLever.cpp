@@ -5,6 +5,7 @@
 #include "platform/core/Core.h"
 #include "platform/input/Screen.h"
 #include "platform/ui/UI.h"
+#include "vehicle/PointerHandlers.h"
 #include "vehicle/VehicleControl.h"
 
 using namespace platform;
@@ -17,18 +18,7 @@ constexpr float kGrabReach = 0.2f;
 }  // namespace
 
 void GearLever::Start() {
-    auto* trigger = GetComponent<EventTrigger>();
-    if (!trigger) trigger = gameObject()->AddComponent<EventTrigger>();
-    Ref<GearLever> self(this);
-    trigger->Add(EventTriggerType::PointerDown, [self](const PointerEventData& d) {
-        if (self) self->PressEvent(d);
-    });
-    trigger->Add(EventTriggerType::Drag, [self](const PointerEventData& d) {
-        if (self) self->DragEvent(d);
-    });
-    trigger->Add(EventTriggerType::PointerUp, [self](const PointerEventData& d) {
-        if (self) self->ReleaseEvent(d);
-    });
+    HangPointerHandlers(*gameObject(), this);
     travel = Gear() == -1 ? 1.0f : 0.0f;
     Place();
 }

@@ -5,6 +5,7 @@
 #include "platform/core/Core.h"
 #include "platform/input/Screen.h"
 #include "platform/ui/UI.h"
+#include "vehicle/PointerHandlers.h"
 
 using namespace platform;
 
@@ -14,18 +15,7 @@ void SteeringWheel::Start() {
     if (!UI_Element) return;
     GameObject* image = UI_Element->gameObject();
     rectT = image->GetComponent<RectTransform>();
-    auto* trigger = image->GetComponent<EventTrigger>();
-    if (!trigger) trigger = image->AddComponent<EventTrigger>();
-    Ref<SteeringWheel> self(this);
-    trigger->Add(EventTriggerType::PointerDown, [self](const PointerEventData& d) {
-        if (self) self->PressEvent(d);
-    });
-    trigger->Add(EventTriggerType::Drag, [self](const PointerEventData& d) {
-        if (self) self->DragEvent(d);
-    });
-    trigger->Add(EventTriggerType::PointerUp, [self](const PointerEventData& d) {
-        if (self) self->ReleaseEvent(d);
-    });
+    HangPointerHandlers(*image, this);
     TakeCentre();
 }
 

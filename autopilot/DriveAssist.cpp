@@ -24,7 +24,7 @@ constexpr float kDegrees = 57.2957795f;
 // The right turn: it begins this far before the junction, from the inner half of the kerb lane's
 // neighbour (this far right of the centre line: the lane room a 12 m bus needs to clear the corner, with
 // its left side well clear of oncoming cars), taken this long before.
-constexpr float kRightTurnEarly = 5.0f, kRightTurnLane = 2.6f;
+constexpr float kRightTurnEarly = 6.0f, kRightTurnLane = 2.6f;
 constexpr float kLaneChangeBefore = 34.0f, kLaneChangeLength = 20.0f;
 // Metres before a turn at which the indicator goes on.
 constexpr float kSignalBefore = 35.0f;

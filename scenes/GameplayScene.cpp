@@ -36,6 +36,8 @@
 #include "scenes/CityBuilder.h"
 #include "loaders/GameContent.h"
 #include "scenes/HudBuilder.h"
+#include "level/ObjectiveLine.h"
+#include "traffic/help.h"
 #include "scenes/ScreenAnalytics.h"
 #include "scenes/LevelBuilder.h"
 #include "scenes/RouteRibbon.h"
@@ -240,6 +242,10 @@ void GameplayScene::Build(const GameContent& content, const Options& options) {
     blinking->blinking_buttons = Refs(hud.indicatorButtons);
     blinking->buttons_sprite = HudBuilder::IndicatorSprites();
     doors->door_btn = Refs(hud.doorButtons);
+    hud.objective->openButton = hud.doorButtons[0];
+    hud.objective->closeButton = hud.doorButtons[1];
+    // The driving help box in the top-left corner; H hides and shows it.
+    GameObject::Create("Help")->AddComponent<help>();
     camera->camera_view = follow;
     camera->cameraNoText = {R(hud.cameraNumber)};
 

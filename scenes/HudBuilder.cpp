@@ -5,7 +5,10 @@
 #include "audio/SoundManager.h"
 #include "data/DataStorage.h"
 #include "level/GameManager.h"
+#include "level/ObjectiveLine.h"
 #include "level/ToggleState.h"
+#include "platform/input/Screen.h"
+#include "traffic/help.h"
 #include "platform/minimap/Minimap.h"
 #include "platform/ui/UI.h"
 #include "scenes/SceneKit.h"
@@ -60,6 +63,37 @@ AnimationClip BlinkClip() {
     c.tracks.push_back(alpha);
     return c;
 }
+
+// Moves a top-hung group of widgets down below the help box while the box is drawn over the group's
+// columns. The box is in window pixels and the widgets in reference pixels, so whether it reaches the group
+// and how far it goes down follow the window's size.
+class HelpRoom : public Component {
+public:
+    // The group's left edge, in reference pixels from the canvas's left edge (from its centre if centred).
+    float leftEdge = 0.0f;
+    bool centred = false;
+
+    void Update() override {
+        auto* rt = GetComponent<RectTransform>();
+        Canvas* canvas = rt ? rt->canvas() : nullptr;
+        if (!canvas) return;
+        if (!placed_) {
+            restY_ = rt->anchoredPosition.y;
+            placed_ = true;
+        }
+        if (!box_) box_ = Ref<help>(FindObjectOfType<help>());
+        const bool shown = box_ && box_->isActiveAndEnabled() && !box_->hide;
+        const float scale = canvas->rootCanvas()->ScaleFactor(Screen::size());
+        const float left = (centred ? 0.5f * static_cast<float>(Screen::width()) : 0.0f) + leftEdge * scale;
+        const bool reaches = shown && scale > 0.0f && left < help::kBox.x + help::kBox.width;
+        rt->anchoredPosition.y = restY_ - (reaches ? (help::kBox.y + help::kBox.height) / scale : 0.0f);
+    }
+
+private:
+    Ref<help> box_;
+    bool placed_ = false;
+    float restY_ = 0.0f;
+};
 
 class Maker {
 public:
@@ -147,19 +181,27 @@ private:
     void StatusBar(Transform* r) {
         GameObject* bar = K::Fill("StatusBar", r);
         Transform* b = &bar->transform();
-        GameObject* clock = K::Widget("TimerPanel", b, K::kTop, {0, -12}, {230, 76});
+        // The clock, its offer and the guidance hang together from the top centre.
+        GameObject* centre = K::Fill("TopCentre", b);
+        auto* room = centre->AddComponent<HelpRoom>();
+        room->leftEdge = -280.0f;
+        room->centred = true;
+        Transform* tc = &centre->transform();
+        GameObject* clock = K::Widget("TimerPanel", tc, K::kTop, {0, -12}, {230, 76});
         K::AddImage(clock, kPanel, "panel");
         h_.timer = K::AddText(K::Fill("Timer", &clock->transform()), "00:00", 48);
-        h_.getMoreTime = K::MakeButton("GetMoreTime", b, K::kTop, {0, -98}, {230, 60}, "+2:00  (video)",
+        h_.getMoreTime = K::MakeButton("GetMoreTime", tc, K::kTop, {-205, -12}, {150, 64}, "+2:00  (video)",
                                        kAmber, Call(gm_, &GameManager::WatchGetMoreTimeRV));
         h_.getMoreTime->gameObject()->SetActive(false);
 
-        GameObject* xp = K::Widget("XPPanel", b, K::kUpperLeft, {20, -12}, {230, 76});
+        GameObject* xp = K::Widget("XPPanel", b, K::kUpperRight, {-270, -12}, {230, 76});
         K::AddImage(xp, kPanel, "panel");
         K::Label("XPLabel", &xp->transform(), K::kLeft, {14, 0}, {70, 60}, "XP", 34);
         h_.xpText = K::Label("XPText", &xp->transform(), K::kRight, {-14, 0}, {130, 60}, "0", 44);
 
-        h_.fuelPanel = K::Widget("FuelPanel", b, K::kUpperLeft, {20, -100}, {300, 126});
+        // Under the help box while it is shown, in the top-left corner otherwise.
+        h_.fuelPanel = K::Widget("FuelPanel", b, K::kUpperLeft, {20, -12}, {300, 126});
+        h_.fuelPanel->AddComponent<HelpRoom>()->leftEdge = 20.0f;
         Transform* f = &h_.fuelPanel->transform();
         GameObject* back = K::Widget("FuelBack", f, K::kUpperLeft, {0, 0}, {300, 64});
         K::AddImage(back, kPanel, "panel");
@@ -174,8 +216,6 @@ private:
                           Call(gm_, &GameManager::WatchGetMoreFuelRV));
         h_.getMoreFuel->gameObject()->SetActive(false);
 
-        h_.unlockMap = K::MakeButton("UnlockMap", b, K::kUpperRight, {-270, -100}, {230, 56}, "Map  (video)",
-                                     kAmber, Call(gm_, &GameManager::WatchUnlockMapRV));
         // The map's home in the overlay, with the map component: the map's canvas goes onto the cabin
         // display in the cabin view and comes back here (GameManager).
         GameObject* home = K::Widget("MinimapHome", b, K::kUpperRight, {-20, -112}, {240, 150});
@@ -186,9 +226,25 @@ private:
         h_.minimapCanvas->sortingOrder = 1;
         K::AddImage(map, {0.15f, 0.18f, 0.20f, 0.85f}, "minimap")->raycastTarget = false;
         h_.minimapCanvas->setEnabled(false);
+        // The offer to unlock the map sits on the map it unlocks.
+        h_.unlockMap = K::MakeButton("UnlockMap", &map->transform(), K::kBottom, {0, 8}, {220, 56}, "Map  (video)",
+                                     kAmber, Call(gm_, &GameManager::WatchUnlockMapRV));
+
+        // What to do next, and how, under the clock.
+        GameObject* guidance = K::Widget("Guidance", tc, K::kTop, {0, -96}, {520, 68});
+        auto* line = guidance->AddComponent<ObjectiveLine>();
+        GameObject* goal = K::Widget("Objective", &guidance->transform(), K::kTop, {0, 0}, {520, 40});
+        K::AddImage(goal, kPanel, "popup")->raycastTarget = false;
+        line->objective = K::AddText(K::Fill("Text", &goal->transform()), "", 28);
+        line->objectiveBox = goal;
+        GameObject* tip = K::Widget("Hint", &guidance->transform(), K::kBottom, {0, 0}, {520, 26});
+        K::AddImage(tip, {0.0f, 0.0f, 0.0f, 0.55f}, "popup")->raycastTarget = false;
+        line->hint = K::AddText(K::Fill("Text", &tip->transform()), "", 20, kGold);
+        line->hintBox = tip;
+        h_.objective = line;
 
         h_.freeModeBanner =
-            K::Label("FreeDrive", b, K::kTop, {0, -96}, {300, 50}, "FREE DRIVE", 32)->gameObject();
+            K::Label("FreeDrive", tc, K::kTop, {0, -96}, {300, 50}, "FREE DRIVE", 32)->gameObject();
         h_.careerModeObjects = {h_.fuelPanel};
         h_.freeModeObjects = {h_.freeModeBanner};
         h_.normalLevelObjects = {h_.fuelPanel, h_.unlockMap->gameObject()};
@@ -199,9 +255,9 @@ private:
         Transform* g = &h_.genericControls->transform();
         // Child 0 is hidden in bonus levels: the school bus has no wipers or head lights to offer.
         GameObject* features = K::Fill("BusFeatures", g);
-        Button* wiper = K::MakeButton("Wiper", &features->transform(), K::kUpperLeft, {20, -240}, {110, 90},
+        Button* wiper = K::MakeButton("Wiper", &features->transform(), K::kLowerLeft, {20, 385}, {110, 90},
                                       "WIPER", kGrey, Call(vc_, &VehicleControl::BusWiper));
-        Button* lights = K::MakeButton("Lights", &features->transform(), K::kUpperLeft, {140, -240}, {110, 90},
+        Button* lights = K::MakeButton("Lights", &features->transform(), K::kLowerLeft, {140, 385}, {110, 90},
                                        "LIGHTS", kGrey, Call(vc_, &VehicleControl::SpotLights));
         Ref<VehicleControl> vc(vc_);
         Toggle(wiper, "WIPER", [vc] { return vc && vc->bus_wiper == 1; }, false);
@@ -223,7 +279,7 @@ private:
         for (int k = 0; k < 3; ++k)
             h_.indicatorButtons[static_cast<std::size_t>(k)]->gameObject()->GetComponent<Image>()->sprite =
                 HudBuilder::IndicatorSprites()[static_cast<std::size_t>(2 * k + 1)];
-        h_.seatBelt = K::MakeButton("SeatBelt", g, K::kUpperLeft, {260, -240}, {120, 90}, "BELT", kBlue,
+        h_.seatBelt = K::MakeButton("SeatBelt", g, K::kLowerLeft, {260, 385}, {120, 90}, "BELT", kBlue,
                                     Call(vc_, &VehicleControl::SeatBelt))
                           ->gameObject();
         // Beside the pedals, clear of the bus at the bottom centre.
@@ -367,6 +423,9 @@ private:
 
     void Popups(Transform* r) {
         GameObject* group = K::Fill("Popups", r);
+        auto* room = group->AddComponent<HelpRoom>();
+        room->leftEdge = -246.0f;
+        room->centred = true;
         Transform* g = &group->transform();
         const Color gain{0.12f, 0.45f, 0.20f, 0.9f}, loss{0.55f, 0.12f, 0.12f, 0.9f}, none{0, 0, 0, 0};
         // Above the bus, between the side clusters: gains left of losses, then cash and belt, then the

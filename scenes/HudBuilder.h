@@ -30,6 +30,7 @@ namespace game {
 class CameraControl;
 class DoorsHandling;
 class GameManager;
+class ObjectiveLine;
 class SoundManager;
 class VehicleControl;
 
@@ -60,6 +61,7 @@ public:
         // The map's home placement in the overlay (it carries the map component).
         platform::RectTransform* minimapHome = nullptr;
         platform::GameObject* freeModeBanner = nullptr;
+        ObjectiveLine* objective = nullptr;
         // Controls.
         platform::GameObject* genericControls = nullptr;
         platform::GameObject* vehicleControls = nullptr;

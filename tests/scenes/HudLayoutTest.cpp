@@ -20,6 +20,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/UI.h"
 #include "scenes/GameplayScene.h"
+#include "traffic/help.h"
 
 using namespace platform;
 
@@ -124,6 +125,11 @@ protected:
             EXPECT_TRUE(Inside(ra, whole)) << state << ": " << shown[a]->name() << " " << Show(ra);
             EXPECT_TRUE(Apart(ra, busRect)) << state << ": " << shown[a]->name() << " " << Show(ra)
                                             << " covers the bus " << Show(busRect);
+            // The help box is drawn in window pixels from the top-left corner.
+            const Rect helpBox{help::kBox.x, screen().y - help::kBox.y - help::kBox.height, help::kBox.width,
+                               help::kBox.height};
+            EXPECT_TRUE(Apart(ra, helpBox)) << state << ": " << shown[a]->name() << " " << Show(ra)
+                                            << " under the help box";
             for (std::size_t b = a + 1; b < shown.size(); ++b) {
                 // A pop-up's frame and its words are one notice.
                 const std::string na = Notice(shown[a]), nb = Notice(shown[b]);

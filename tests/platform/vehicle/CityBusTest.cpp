@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cmath>
 
@@ -87,6 +89,20 @@ TEST_F(CityBusTest, FullBrakeFrom50StopsWithin20MetresWithoutLiftingAWheel) {
     EXPECT_NEAR(Position().x, 4.0f, 0.3f);
     Settle(1.0f);
     EXPECT_LT(std::fabs(bus->speed()), 0.05f);  // and it stays stopped
+}
+
+// Released at 30 km/h on the level, a 12 t bus rolls on for about 100 m before it stands.
+TEST_F(CityBusTest, ReleasedAt30ItCoastsAbout100Metres) {
+    ASSERT_GT(bus->body()->mass(), 11000.0f);
+    ASSERT_GT(AccelerateTo(30.0f), 0.0f);
+    const Vector3 from = Position();
+    bus->throttleInput = 0.0f;
+    const float took = RunUntil([&] { return std::fabs(bus->speed()) < 0.1f; }, 60.0f);
+    ASSERT_GT(took, 0.0f);
+    const float distance = Vector3::Distance(from, Position());
+    EXPECT_GT(distance, 80.0f);
+    EXPECT_LT(distance, 125.0f);
+    std::printf("coasting from 30 km/h: %.1f m in %.1f s\n", distance, took);
 }
 
 TEST_F(CityBusTest, ReversesSlowly) {

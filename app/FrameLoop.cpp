@@ -21,6 +21,10 @@
 #include "platform/core/Core.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
+#include "platform/os/Application.h"
+#include "platform/os/DisplaySettings.h"
+#include "platform/render/RenderQuality.h"
+#include "platform/settings/KeyValueStore.h"
 #include "platform/render/Camera.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/Screenshot.h"
@@ -58,6 +62,19 @@ struct Timings {
 
 double FrameLoop::SecondsSinceLaunch() {
     return Seconds(Clock::now() - kLaunch);
+}
+
+// The display's modes, largest first, each size once.
+static std::vector<platform::DisplayMode> DisplayModes() {
+    std::vector<platform::DisplayMode> modes;
+    const int n = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < n; ++i) {
+        SDL_DisplayMode m;
+        if (SDL_GetDisplayMode(0, i, &m) != 0) continue;
+        const platform::DisplayMode mode{m.w, m.h};
+        if (std::find(modes.begin(), modes.end(), mode) == modes.end()) modes.push_back(mode);
+    }
+    return modes;
 }
 
 FrameLoop::Result FrameLoop::Run(const Settings& s) {
@@ -110,6 +127,29 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
     };
     fitScreen();
 
+    // The player's desktop settings: the display's modes for the menu, then the stored choice (once the
+    // player has made one, so the window flags rule until then) and every later change.
+    int fpsCap = o.fpsCap;
+    int displayRevision = platform::DisplaySettings::revision();
+    const auto applyDisplay = [&](const platform::DisplaySettings::Choice& c) {
+        if (c.fullscreen != window->fullscreen()) window->SetFullscreen(c.fullscreen);
+        if (!c.fullscreen && c.resolution.width > 0)
+            SDL_SetWindowSize(window->sdl(), c.resolution.width, c.resolution.height);
+        SDL_GL_SetSwapInterval(c.vsync ? 1 : 0);
+        fpsCap = c.fpsCap;
+        fitScreen();
+    };
+    if (interactive) {
+        platform::DisplaySettings::SetModes(DisplayModes());
+        KeyBindings::LoadStoredBindings();
+        KeyBindings::InstallRebinding();
+        const platform::KeyValueStore& kv = platform::KeyValueStore::Current();
+        if (kv.HasKey("Fullscreen")) applyDisplay(platform::DisplaySettings::Load());
+        if (!o.qualityGiven && (kv.GetInt("Quality") == 1 || kv.GetInt("Quality") == 2))
+            platform::RenderQuality::Select(kv.GetInt("Quality") == 1 ? platform::QualityPreset::Low
+                                                                         : platform::QualityPreset::High);
+    }
+
     const long long shotFrame =
         shot ? std::max(1LL, static_cast<long long>(std::ceil(o.at / kFixedStep - 1e-6))) : -1;
     const long long benchFrames =
@@ -149,6 +189,11 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
             }
         }
         if (quit) break;
+        if (platform::Application::quitRequested()) break;
+        if (interactive && platform::DisplaySettings::revision() != displayRevision) {
+            displayRevision = platform::DisplaySettings::revision();
+            applyDisplay(platform::DisplaySettings::Load());
+        }
         if (bindings.TakeLocal(KeyBindings::Control::Fullscreen)) {
             window->SetFullscreen(!window->fullscreen());
             fitScreen();
@@ -243,9 +288,9 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
         } else if (paced && fixed) {
             SleepUntil(paceStart +
                        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(pacedSim)));
-        } else if (paced && o.fpsCap > 0) {
+        } else if (paced && fpsCap > 0) {
             SleepUntil(frameStart + std::chrono::duration_cast<Clock::duration>(
-                                        std::chrono::duration<double>(1.0 / static_cast<double>(o.fpsCap))));
+                                        std::chrono::duration<double>(1.0 / static_cast<double>(fpsCap))));
         }
     }
 

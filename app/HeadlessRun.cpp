@@ -14,6 +14,7 @@
 #include "loaders/GameContent.h"
 #include "scenes/GameplayScene.h"
 #include "services/CrossPromotionSettings.h"
+#include "menus/FpsCounter.h"
 #include "scenes/MenuScenes.h"
 
 #ifndef CITYBUS_SOUNDS_DIR
@@ -65,6 +66,7 @@ bool HeadlessRun::Prepare(const CommandLine& c, Script& script, std::ostream& er
         store->AddComponent<DataStorage>();
         platform::DontDestroyOnLoad(store);
     }
+    FpsCounter::Ensure();
     platform::SceneManager::LoadSceneImmediate(c.StartScene());
     return true;
 }

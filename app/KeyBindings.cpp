@@ -4,7 +4,10 @@
 
 #include "app/ScriptRunner.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Debug.h"
 #include "platform/input/Input.h"
+#include "platform/input/KeyRebinding.h"
+#include "platform/settings/KeyValueStore.h"
 #include "platform/input/Screen.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
@@ -116,7 +119,7 @@ std::string PadText(const KeyBindings::Binding& b) {
 
 }  // namespace
 
-const std::vector<KeyBindings::Binding>& KeyBindings::Table() {
+const std::vector<KeyBindings::Binding>& KeyBindings::Defaults() {
     using KC = KeyCode;
     static const std::vector<Binding> table = {
         {C::Accelerate,
@@ -168,6 +171,78 @@ const std::vector<KeyBindings::Binding>& KeyBindings::Table() {
     return table;
 }
 
+std::vector<KeyBindings::Binding>& KeyBindings::Bound() {
+    static std::vector<Binding> table = Defaults();
+    return table;
+}
+
+const std::vector<KeyBindings::Binding>& KeyBindings::Table() { return Bound(); }
+
+std::string KeyBindings::StoreKey(Control c) { return "KeyBind" + std::to_string(Index(c)); }
+
+bool KeyBindings::Rebind(Control c, KeyCode key, std::string& message) {
+    const int k = static_cast<int>(key);
+    if (k <= 0 || k >= static_cast<int>(KeyCode::Count)) {
+        message = "That key cannot be bound";
+        return false;
+    }
+    Binding* target = nullptr;
+    for (Binding& b : Bound()) {
+        if (b.control == c) {
+            target = &b;
+            continue;
+        }
+        for (KeyCode bound : b.keys)
+            if (bound == key) {
+                const char* name = KeyName(key);
+                message = std::string(name ? name : platform::KeyCodeName(key)) + " is already bound to \"" +
+                          b.action + "\"";
+                return false;
+            }
+    }
+    if (!target || target->kind == Kind::Key) {
+        message = "This control keeps its key";
+        return false;
+    }
+    target->keys = {key};
+    platform::KeyValueStore::Current().SetInt(StoreKey(c), k);
+    message = KeysText(*target) + " now: " + target->action;
+    return true;
+}
+
+void KeyBindings::LoadStoredBindings() {
+    Bound() = Defaults();
+    const platform::KeyValueStore& kv = platform::KeyValueStore::Current();
+    for (const Binding& d : Defaults()) {
+        const std::string key = StoreKey(d.control);
+        if (!kv.HasKey(key)) continue;
+        const int code = kv.GetInt(key);
+        std::string why;
+        // A damaged or clashing entry keeps the default key; the store is left as it is.
+        if (!Rebind(d.control, static_cast<KeyCode>(code), why))
+            platform::Debug::LogWarning("keys: \"" + key + "\" holds " + std::to_string(code) + ": " + why +
+                                        "; the default key stays");
+    }
+}
+
+void KeyBindings::ResetBindings() { Bound() = Defaults(); }
+
+void KeyBindings::InstallRebinding() {
+    platform::KeyRebinding::Install(
+        {[] {
+             std::vector<platform::KeyRebinding::Row> rows;
+             for (const Binding& b : Table()) rows.push_back({b.action, KeysText(b), b.kind != Kind::Key});
+             return rows;
+         },
+         [](int row, KeyCode key, std::string& message) {
+             if (row < 0 || row >= static_cast<int>(Table().size())) {
+                 message = "No such control";
+                 return false;
+             }
+             return Rebind(Table()[static_cast<std::size_t>(row)].control, key, message);
+         }});
+}
+
 const KeyBindings::Binding& KeyBindings::Of(Control c) {
     for (const Binding& b : Table())
         if (b.control == c) return b;
@@ -195,7 +270,7 @@ std::vector<std::string> KeyBindings::HelpLines(platform::InputDevice device) {
 
 std::string KeyBindings::MarkdownTable() {
     std::string s = "| Keys | Gamepad | Action |\n|---|---|---|\n";
-    for (const Binding& b : Table()) s += "| " + KeysText(b) + " | " + PadText(b) + " | " + b.action + " |\n";
+    for (const Binding& b : Defaults()) s += "| " + KeysText(b) + " | " + PadText(b) + " | " + b.action + " |\n";
     return s;
 }
 

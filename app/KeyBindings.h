@@ -80,8 +80,19 @@ public:
     // it is hidden, covered or missing.
     static bool TapWidget(const std::string& name);
 
-    // The controls, in the order the table lists them.
+    // The controls as bound now (the player's own keys in place of the defaults), in the table's order.
     static const std::vector<Binding>& Table();
+    // The controls with their default keys (the README's table).
+    static const std::vector<Binding>& Defaults();
+    // Binds key to control c in place of its keys and keeps it in the store ("KeyBind" + the control's
+    // index). Refused, with a message naming the other control, when key is bound to another one; refused
+    // for controls whose key the game reads itself. message also says what was done.
+    static bool Rebind(Control c, platform::KeyCode key, std::string& message);
+    // The defaults, then the player's stored keys (a damaged or clashing entry keeps its default, logged).
+    static void LoadStoredBindings();
+    static void ResetBindings();
+    // Offers the table to the settings menu's key list (platform KeyRebinding).
+    static void InstallRebinding();
     static const Binding& Of(Control c);
     // "Key(s) | Gamepad | Action" lines of the table, for the overlay.
     static std::vector<std::string> HelpLines();
@@ -114,6 +125,8 @@ public:
     bool TakeLocal(Control c);
 
 private:
+    static std::vector<Binding>& Bound();
+    static std::string StoreKey(Control c);
     struct Hold {
         int sources = 0;    // keys and pad inputs holding it
         bool down = false;  // a pointer is down on the widget

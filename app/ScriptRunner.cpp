@@ -9,6 +9,7 @@
 #include "platform/core/Core.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
+#include "platform/os/Application.h"
 #include "platform/ui/UI.h"
 
 namespace game {
@@ -38,7 +39,8 @@ ScriptRunner::ScriptRunner(Options options) : options_(std::move(options)) {}
 
 bool ScriptRunner::stopped() const {
     if (options_.limitSeconds > 0.0 && simulatedSeconds() >= options_.limitSeconds - 1e-9) return true;
-    return options_.interrupted && options_.interrupted();
+    // The game's own quit (the exit confirmation's "Quit") ends the run as an interrupt would.
+    return platform::Application::quitRequested() || (options_.interrupted && options_.interrupted());
 }
 
 void ScriptRunner::Frame() {

@@ -10,7 +10,9 @@
 #include "platform/core/Engine.h"
 #include "services/CPPlugin.h"
 #include "services/CPPluginInitializer.h"
+#include "platform/input/KeyRebinding.h"
 #include "platform/os/Application.h"
+#include "platform/os/DisplaySettings.h"
 #include "services/PluginsInitialization.h"
 #include "services/RewardedVideoHandler.h"
 
@@ -32,6 +34,8 @@ void ResetProcessState() {
     MainMenu::instance.reset();
     MenuValues::ResetStatics();
     platform::Application::Reset();
+    platform::DisplaySettings::Reset();
+    platform::KeyRebinding::Reset();
 }
 
 }  // namespace game

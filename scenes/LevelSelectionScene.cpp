@@ -18,10 +18,14 @@ class TileStatusLook : public Component {
 public:
     Ref<Image> status;
     Ref<Text> label;
+    // The tile itself, greyed while locked.
+    Ref<Image> tile;
+    Color tileColour;
     void Update() override {
         if (!status) return;
         const std::string& s = status->sprite;
         const bool open = s == "tile_open", next = s == "tile_next";
+        if (tile) tile->color = open ? tileColour : Color{0.30f, 0.33f, 0.40f, 1.0f};
         status->color = open ? Color{0.20f, 0.62f, 0.32f, 1.0f} : next ? MenuKit::kAmber : Color{0.3f, 0.3f, 0.34f, 1.0f};
         if (label) label->text = open ? "OPEN" : next ? "VIDEO" : "LOCKED";
     }
@@ -30,7 +34,7 @@ public:
 Vector2 SlotPlace(int slot) {
     if (LevelSelection::IsBonusSlot(slot)) return {470, 150.0f - static_cast<float>(slot / 4) * 150.0f};
     const int level = LevelSelection::CareerLevelOfSlot(slot);
-    return {-520.0f + static_cast<float>(level % 5) * 210.0f, level < 5 ? 110.0f : -90.0f};
+    return {-570.0f + static_cast<float>(level % 5) * 200.0f, level < 5 ? 110.0f : -90.0f};
 }
 }  // namespace
 
@@ -86,6 +90,8 @@ void MenuScenes::BuildLevelSelection(const MenuConfig& config) {
         auto* look = badge->AddComponent<TileStatusLook>();
         look->status = Ref<Image>(status);
         look->label = Ref<Text>(word);
+        look->tile = Ref<Image>(tile->gameObject()->GetComponent<Image>());
+        look->tileColour = look->tile->color;
         if (bonus)
             screen->bonus_levels[static_cast<std::size_t>(number)] = Ref<GameObject>(badge);
         else

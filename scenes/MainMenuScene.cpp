@@ -3,6 +3,7 @@
 
 #include "data/DataStorage.h"
 #include "menus/DailyRewardPanel.h"
+#include "menus/DesktopSettings.h"
 #include "menus/MainMenu.h"
 #include "platform/ui/UI.h"
 #include "scenes/CrossPromotionBuilder.h"
@@ -47,6 +48,52 @@ struct SettingsWidgets {
     GameObject* unlockTilt = nullptr;
     GameObject* unlockSteering = nullptr;
 };
+
+// The desktop settings on the right half of the settings panel, and the key list over it.
+void DesktopPart(GameObject* panel, Transform* root) {
+    Transform* p = &panel->transform();
+    auto* desk = panel->AddComponent<DesktopSettings>();
+    Ref<DesktopSettings> ds(desk);
+    K::Label("DesktopLabel", p, K::kTop, {300, -90}, {520, 40}, "DISPLAY", 28);
+    const std::pair<const char*, const char*> rows[] = {{"WindowMode", "SCREEN"}, {"Resolution", "RESOLUTION"},
+                                                        {"VSync", "VSYNC"},       {"FrameCap", "FRAME CAP"},
+                                                        {"Quality", "GRAPHICS"},  {"FpsCounter", "FPS COUNTER"}};
+    float y = -140;
+    for (const auto& [name, label] : rows) {
+        K::Label(std::string(name) + "Label", p, K::kTop, {170, y}, {250, 50}, label, 26);
+        const std::string n = name;
+        Button* b = K::MakeButton(n, p, K::kTop, {430, y}, {280, 54}, "", MenuKit::kGrey, [ds, n] {
+            if (ds) ds->Step(n);
+        });
+        Text* value = K::AddText(K::Fill("Value", &b->transform()), "", 24);
+        value->alignment = TextAnchor::MiddleCenter;
+        desk->values.emplace_back(n, Ref<Text>(value));
+        y -= 64;
+    }
+    K::MakeButton("Keys", p, K::kTop, {300, y - 6}, {360, 60}, "KEYBOARD KEYS", MenuKit::kBlue, [ds] {
+        if (ds) ds->OpenKeys();
+    });
+
+    GameObject* keys = MenuKit::Panel("KeysPanel", root, {1200, 680}, false);
+    K::Label("KeysTitle", &keys->transform(), K::kTop, {0, -14}, {600, 50}, "KEYBOARD KEYS", 36)->alignment =
+        TextAnchor::MiddleCenter;
+    for (int i = 0; i < 22; ++i) {
+        const float x = i < 11 ? -295.0f : 295.0f, ky = -80.0f - static_cast<float>(i % 11) * 46.0f;
+        Button* row = K::MakeButton("Key" + std::to_string(i), &keys->transform(), K::kTop, {x, ky}, {580, 42}, "",
+                                    MenuKit::kGrey, [ds, i] {
+                                        if (ds) ds->WaitForKey(i);
+                                    });
+        Text* t = K::AddText(K::Fill("Binding", &row->transform()), "", 20);
+        t->alignment = TextAnchor::MiddleLeft;
+        desk->keyRows.emplace_back(t);
+    }
+    desk->keysMessage =
+        Ref<Text>(K::Label("KeysMessage", &keys->transform(), K::kBottom, {-150, 30}, {800, 50}, "", 26));
+    K::MakeButton("KeysDone", &keys->transform(), K::kBottom, {440, 24}, {220, 64}, "DONE", MenuKit::kGreen, [ds] {
+        if (ds) ds->CloseKeys();
+    });
+    desk->keysPanel = Ref<GameObject>(keys);
+}
 
 SettingsWidgets Settings(Transform* root, const Dispatcher& d, const Ref<MainMenu>& menu) {
     SettingsWidgets w;
@@ -106,6 +153,7 @@ SettingsWidgets Settings(Transform* root, const Dispatcher& d, const Ref<MainMen
         w.arrows.push_back(arrow);
     }
     MenuKit::Dispatch("Cancel", p, K::kBottom, {0, 24}, {260, 70}, "DONE", MenuKit::kGreen, d);
+    DesktopPart(w.panel, root);
     return w;
 }
 

@@ -1,5 +1,6 @@
 #include "scenes/MenuKit.h"
 
+#include <algorithm>
 #include <map>
 
 #include "audio/MusicManager.h"
@@ -48,10 +49,17 @@ Slider* MenuKit::MakeSlider(const std::string& name, Transform* parent, K::Ancho
     GameObject* g = K::Widget(name, parent, anchor, offset, size);
     K::AddImage(g, {0.2f, 0.2f, 0.22f, 1.0f}, "slider");
     auto* s = g->AddComponent<Slider>();
-    GameObject* fill = K::Widget("Fill", &g->transform(), K::kLeft, {0, 0}, size);
-    K::AddImage(fill, kBlue)->raycastTarget = false;
+    // The fill's width is the value's share of the track (the slider moves its right anchor).
+    GameObject* fill = K::Widget("Fill", &g->transform(), K::kLowerLeft, {0, 0}, {0, 0});
+    fill->GetComponent<RectTransform>()->anchorMax = {0.0f, 1.0f};
+    K::AddImage(fill, kBlue, "slider")->raycastTarget = false;
     s->fillRect = fill->GetComponent<RectTransform>();
-    GameObject* handle = K::Widget("Handle", &g->transform(), K::kLeft, {0, 0}, {size.y * 0.7f, size.y * 1.3f});
+    // The handle travels an area inset by half its width, so it stays on the track at both ends.
+    const float handleWidth = std::max(12.0f, size.y * 0.55f);
+    GameObject* area = K::Fill("HandleArea", &g->transform());
+    area->GetComponent<RectTransform>()->sizeDelta = {-handleWidth, 0.0f};
+    GameObject* handle = K::Widget("Handle", &area->transform(), K::kLeft, {0, 0}, {handleWidth, size.y * 1.2f});
+    handle->GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
     K::AddImage(handle, Color::white())->raycastTarget = false;
     s->handleRect = handle->GetComponent<RectTransform>();
     return s;

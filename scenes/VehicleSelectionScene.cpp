@@ -5,11 +5,11 @@
 #include "loaders/GameContent.h"
 #include "menus/VehicleSelection.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/Light.h"
 #include "platform/ui/UI.h"
-#include "platform/vehicle/EngineSound.h"
-#include "platform/vehicle/VehicleController.h"
-#include "platform/vehicle/VehicleInput.h"
 #include "scenes/BusBuilder.h"
 #include "scenes/MenuKit.h"
 #include "scenes/MenuScenes.h"
@@ -59,8 +59,20 @@ MoveVehicle* ShowroomBus(const VehicleFigures::Vehicle& v, int i, Color colour, 
     GameObject* bus = BusBuilder::Build(v, i, o, parent, stand, Quaternion::Euler(0, 0, 0));
     bus->setTag("Untagged");
     if (auto* body = bus->GetComponent<Rigidbody>()) body->setIsKinematic(true);
-    if (auto* c = bus->GetComponent<VehicleController>()) c->setEnabled(false);
-    if (auto* e = bus->GetComponent<EngineSound>()) e->setEnabled(false);
+    // Only its look stays: the driving, the sounds, the cabin camera and the rest of the bus's behaviour are
+    // switched off (the cabin view would take the showroom's camera).
+    std::vector<Transform*> parts{&bus->transform()};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        for (Transform* c : parts[i]->children()) parts.push_back(c);
+        GameObject* g = parts[i]->gameObject();
+        if (g->CompareTag("MainCamera")) g->setTag("Untagged");
+        for (const auto& c : g->components()) {
+            Component* k = c.get();
+            const bool look = dynamic_cast<MeshRenderer*>(k) || dynamic_cast<MeshFilter*>(k) ||
+                              dynamic_cast<Collider*>(k) || dynamic_cast<Rigidbody*>(k) || dynamic_cast<Light*>(k);
+            if (!look) k->setEnabled(false);
+        }
+    }
     bus->SetActive(true);
     return bus->AddComponent<MoveVehicle>();
 }
@@ -133,7 +145,9 @@ void MenuScenes::BuildVehicleSelection(const GameContent& content) {
     const auto& figures = content.vehicles.figures;
     GameObject* buses = GameObject::Create("Buses");
     GameObject* views = GameObject::Create("Views");
-    const Vector3 viewOffset{9.5f, 4.2f, 11.0f}, lookOffset{0.0f, 1.4f, -0.5f};
+    // The camera stands to the front right of the bay and looks a little past the bus, so the bus sits left
+    // of the property bars.
+    const Vector3 viewOffset{11.0f, 4.6f, 12.5f}, lookOffset{3.2f, 1.2f, -3.6f};
     for (int i = 0; i < VehicleSelection::kVehicles && i < static_cast<int>(figures.vehicles.size()); ++i) {
         const auto& v = figures.vehicles[static_cast<std::size_t>(i)];
         screen->buses.emplace_back(ShowroomBus(v, i, content.vehicles.colours[static_cast<std::size_t>(i)],
@@ -180,8 +194,8 @@ void MenuScenes::BuildVehicleSelection(const GameContent& content) {
             if (vs) (vs.get()->*m)();
         };
     };
-    K::MakeButton("Previous", r, K::kLeft, {30, 0}, {110, 110}, "<", MenuKit::kGrey, call(&VehicleSelection::Previous));
-    K::MakeButton("Next", r, K::kRight, {-460, -160}, {110, 110}, ">", MenuKit::kGrey, call(&VehicleSelection::Next));
+    K::MakeButton("Previous", r, K::kBottom, {-350, 40}, {110, 90}, "<", MenuKit::kGrey, call(&VehicleSelection::Previous));
+    K::MakeButton("Next", r, K::kBottom, {110, 40}, {110, 90}, ">", MenuKit::kGrey, call(&VehicleSelection::Next));
     GameObject* lock = K::Widget("VehicleLock", r, K::kCentre, {-120, 40}, {300, 90});
     K::AddImage(lock, {0.05f, 0.05f, 0.08f, 0.75f}, "panel")->raycastTarget = false;
     K::AddText(K::Fill("LockText", &lock->transform()), "NOT OWNED", 40, MenuKit::kGold)->alignment =

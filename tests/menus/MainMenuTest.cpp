@@ -186,3 +186,91 @@ TEST_F(MainMenuTest, StoredNonsenseReadsAsTheNearestSoundValueAndIsNotWrittenBac
 
 }  // namespace
 }  // namespace game
+
+#include "app/KeyBindings.h"
+#include "menus/DesktopSettings.h"
+#include "menus/FpsCounter.h"
+#include "platform/os/DisplaySettings.h"
+#include "platform/render/RenderQuality.h"
+
+namespace game {
+namespace {
+
+TEST_F(MainMenuTest, DesktopChoicesAreStoredAndStepThroughTheirValues) {
+    platform::DisplaySettings::SetModes({{1920, 1080}, {1280, 720}});
+    ASSERT_TRUE(Tap("Setting"));
+    const int revision = platform::DisplaySettings::revision();
+    ASSERT_TRUE(Tap("WindowMode"));
+    ASSERT_TRUE(Tap("Resolution"));
+    ASSERT_TRUE(Tap("Resolution"));
+    ASSERT_TRUE(Tap("VSync"));
+    ASSERT_TRUE(Tap("FrameCap"));
+    ASSERT_TRUE(Tap("FpsCounter"));
+    ASSERT_TRUE(Tap("Quality"));
+    const platform::DisplaySettings::Choice c = platform::DisplaySettings::Load();
+    EXPECT_TRUE(c.fullscreen);
+    EXPECT_EQ(c.resolution, (platform::DisplayMode{1280, 720}));
+    EXPECT_FALSE(c.vsync);
+    EXPECT_EQ(c.fpsCap, 60);
+    EXPECT_TRUE(c.showFps);
+    EXPECT_GT(platform::DisplaySettings::revision(), revision);
+    EXPECT_EQ(platform::RenderQuality::Current(), platform::QualityPreset::Low);
+    EXPECT_EQ(Store().GetInt("Quality"), 1);
+    auto* desk = GameObject::Find("SettingsPanel")->GetComponent<DesktopSettings>();
+    for (const auto& [name, text] : desk->values)
+        if (name == "FrameCap") EXPECT_EQ(text->text, "60 FPS");
+    // The counter follows the setting.
+    FpsCounter::Ensure();
+    Frame(40);
+    auto* counter = platform::FindObjectOfType<FpsCounter>();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_TRUE(counter->label->gameObject()->activeInHierarchy());
+    EXPECT_EQ(counter->label->text, "60 FPS");
+    // A stored cap out of range reads as the default.
+    Store().SetInt("FpsCap", 5000);
+    EXPECT_EQ(platform::DisplaySettings::Load().fpsCap, 120);
+    EXPECT_EQ(Store().GetInt("FpsCap"), 5000);
+}
+
+TEST_F(MainMenuTest, AKeyBoundTwiceIsRefusedAndAFreeOneIsKept) {
+    KeyBindings::ResetBindings();
+    KeyBindings::InstallRebinding();
+    ASSERT_TRUE(Tap("Setting"));
+    ASSERT_TRUE(Tap("Keys"));
+    ASSERT_TRUE(Shown("KeysPanel"));
+    auto* desk = GameObject::Find("SettingsPanel")->GetComponent<DesktopSettings>();
+    const auto& table = KeyBindings::Table();
+    int camera = -1, engine = -1;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table[i].control == KeyBindings::Control::Camera) camera = static_cast<int>(i);
+        if (table[i].control == KeyBindings::Control::Engine) engine = static_cast<int>(i);
+    }
+    ASSERT_GE(camera, 0);
+    const platform::KeyCode engineKey = table[static_cast<std::size_t>(engine)].keys.front();
+    ASSERT_TRUE(Tap("Key" + std::to_string(camera)));
+    EXPECT_EQ(desk->waitingRow(), camera);
+    desk->KeyPressed(static_cast<int>(engineKey));
+    EXPECT_NE(desk->keysMessage->text.find(std::string("already bound to \"") + table[static_cast<std::size_t>(engine)].action),
+              std::string::npos)
+        << desk->keysMessage->text;
+    EXPECT_FALSE(Store().HasKey("KeyBind" + std::to_string(static_cast<int>(KeyBindings::Control::Camera))));
+    ASSERT_TRUE(Tap("Key" + std::to_string(camera)));
+    desk->KeyPressed(static_cast<int>(platform::KeyCode::J));
+    EXPECT_EQ(KeyBindings::Of(KeyBindings::Control::Camera).keys, std::vector<platform::KeyCode>{platform::KeyCode::J});
+    EXPECT_EQ(Store().GetInt("KeyBind" + std::to_string(static_cast<int>(KeyBindings::Control::Camera))),
+              static_cast<int>(platform::KeyCode::J));
+    bool listed = false;
+    for (const std::string& line : KeyBindings::HelpLines(platform::InputDevice::Keyboard))
+        listed = listed || (line.rfind("J  |", 0) == 0 && line.find(table[static_cast<std::size_t>(camera)].action) !=
+                                                               std::string::npos);
+    EXPECT_TRUE(listed);
+    // The next launch takes the stored key back; a stored clash keeps the default, logged.
+    Store().SetInt("KeyBind" + std::to_string(static_cast<int>(KeyBindings::Control::Horn)), static_cast<int>(platform::KeyCode::J));
+    KeyBindings::LoadStoredBindings();
+    EXPECT_EQ(KeyBindings::Of(KeyBindings::Control::Camera).keys, std::vector<platform::KeyCode>{platform::KeyCode::J});
+    EXPECT_NE(KeyBindings::Of(KeyBindings::Control::Horn).keys, std::vector<platform::KeyCode>{platform::KeyCode::J});
+    KeyBindings::ResetBindings();
+}
+
+}  // namespace
+}  // namespace game

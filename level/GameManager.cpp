@@ -294,7 +294,6 @@ void GameManager::LockNormalLevelObjects() {
     for (auto& g : normalLevelObjects) SetActive(g, false);
 }
 
-// Completed by the control-scheme work.
 void GameManager::ControlSwitching(int choice) {
     if (vehicle_controller) vehicle_controller->SteeringInputChoice(choice);
     // Children 1 to 5 of the driving controls: the three steering schemes' widgets.
@@ -317,7 +316,6 @@ void GameManager::ControlSwitching(int choice) {
     }
 }
 
-// Completed by the control-scheme work.
 void GameManager::DrivingSwitch(int choice) {
     DataStorage::DrivingSelection(choice);
     if (vehicle_controller) vehicle_controller->DrivingInputChoice(choice);
@@ -329,13 +327,11 @@ void GameManager::DrivingSwitch(int choice) {
     if (driving_selection_arrow.size() > 1) SetActive(driving_selection_arrow[1], lever);
 }
 
-// Completed by the control-scheme work.
 void GameManager::ActivateOtherControls(bool value) {
     if (DataStorage::bonus_level != -1) return;
     for (auto& g : controls) SetActive(g, value && !isInnerView);
 }
 
-// Completed by the control-scheme work.
 void GameManager::ActivateInnerView(bool shouldActivate) {
     isInnerView = shouldActivate;
     if (m_mapComponent) {

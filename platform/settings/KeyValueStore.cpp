@@ -226,15 +226,13 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const fs::path& file) {
                       file.parent_path().string() + ": " + ec.message() + "); " + kNotKept);
         return store;
     }
-    const fs::file_status status = fs::symlink_status(file, ec);
-    const fs::file_status target = fs::status(file, ec);
-    if (fs::exists(target) && !fs::is_regular_file(target)) {
+    const fs::file_status status = fs::status(file, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
         store->Report("settings: " + name + " is " +
-                      (fs::is_directory(target) ? "a folder" : "not a regular file") +
+                      (fs::is_directory(status) ? "a folder" : "not a regular file") +
                       ", not a settings file; left it as it is; " + kNotKept);
         return store;
     }
-    (void)status;
 
     bool busy = false;
     store->lockFd_ = TakeOwnership(file, busy);
@@ -243,7 +241,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const fs::path& file) {
         return store;
     }
 
-    const Header header = fs::exists(target) ? ReadHeader(file) : Header::Empty;
+    const Header header = fs::exists(status) ? ReadHeader(file) : Header::Empty;
     if (header == Header::NotSqlite) {
         store->Report("settings: " + name + " is not a settings file of this game; left it as it is; " +
                       kNotKept);

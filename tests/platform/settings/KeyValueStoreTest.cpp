@@ -58,6 +58,22 @@ std::string QueryText(const fs::path& file, const std::string& sql) {
     return text;
 }
 
+// Runs `writes` on a store of `file` in a child process that is then killed (SIGKILL) before it can close
+// the store, as a crash or a power switch would leave it.
+void WriteThenGetKilled(const fs::path& file, const std::function<void(KeyValueStore&)>& writes) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto store = KeyValueStore::OpenFile(file);
+        writes(*store);
+        kill(getpid(), SIGKILL);
+        _exit(0);  // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
 class KeyValueStoreTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -142,19 +158,11 @@ TEST_F(KeyValueStoreTest, WriteReturnedMeansWrittenEvenIfTheProcessIsKilled) {
         auto store = KeyValueStore::OpenFile(file_);
         store->SetInt("Old", 7);
     }
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        auto store = KeyValueStore::OpenFile(file_);
-        store->SetInt("Cash", 1234);
-        store->SetFloat("Music", 0.25f);
-        store->DeleteKey("Old");
-        kill(getpid(), SIGKILL);
-        _exit(0);  // not reached
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    WriteThenGetKilled(file_, [](KeyValueStore& store) {
+        store.SetInt("Cash", 1234);
+        store.SetFloat("Music", 0.25f);
+        store.DeleteKey("Old");
+    });
 
     auto store = KeyValueStore::OpenFile(file_);
     EXPECT_TRUE(store->LastMessage().empty()) << store->LastMessage();
@@ -165,22 +173,14 @@ TEST_F(KeyValueStoreTest, WriteReturnedMeansWrittenEvenIfTheProcessIsKilled) {
 
 TEST_F(KeyValueStoreTest, ADamagedLogIsReportedAndKeptNotDroppedInSilence) {
     // A killed game leaves its last writes in the log, one frame (of 24 + 4096 bytes) each.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        auto store = KeyValueStore::OpenFile(file_);
-        store->SetInt("A", 1);
-        store->SetInt("B", 2);
-        store->SetInt("C", 3);
-        kill(getpid(), SIGKILL);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    WriteThenGetKilled(file_, [](KeyValueStore& store) {
+        store.SetInt("A", 1);
+        store.SetInt("B", 2);
+        store.SetInt("C", 3);
+    });
     const fs::path log = fs::path(file_) += "-wal";
     std::string bytes = ReadBytes(log);
     ASSERT_GE(bytes.size(), 32u + 3 * 4120u);
-    const std::string original = bytes;
     bytes[32 + 4120 + 24 + 100] ^= 0x10;  // one bit of the frame that wrote B
     WriteBytes(log, bytes);
 
@@ -196,16 +196,10 @@ TEST_F(KeyValueStoreTest, ADamagedLogIsReportedAndKeptNotDroppedInSilence) {
     store.reset();
     fs::remove(fs::path(file_) += "-wal.corrupt-1");
     fs::remove(file_);
-    const pid_t second = fork();
-    ASSERT_GE(second, 0);
-    if (second == 0) {
-        auto s = KeyValueStore::OpenFile(file_);
-        s->SetInt("A", 1);
-        s->SetInt("B", 2);
-        kill(getpid(), SIGKILL);
-        _exit(0);
-    }
-    ASSERT_EQ(waitpid(second, &status, 0), second);
+    WriteThenGetKilled(file_, [](KeyValueStore& store) {
+        store.SetInt("A", 1);
+        store.SetInt("B", 2);
+    });
     bytes = ReadBytes(log);
     bytes[bytes.size() - 10] ^= 0x10;
     WriteBytes(log, bytes);

@@ -1,6 +1,7 @@
 #include "menus/DailyRewardPanel.h"
 
 #include "data/DataStorage.h"
+#include "data/Saturating.h"
 #include "menus/MenuValues.h"
 #include "platform/core/Core.h"
 #include "platform/ui/UI.h"
@@ -14,7 +15,7 @@ void DailyRewardPanel::OnEnable() { Refresh(); }
 void DailyRewardPanel::Claim() {
     const int paid = calendar.Claim();
     if (paid > 0) {
-        DataStorage::Cash(MenuValues::Cash() + paid);
+        DataStorage::Cash(SaturatingAdd(MenuValues::Cash(), paid));
         Debug::Log("DailyReward: day " + std::to_string(calendar.TodayIndex() + 1) + " paid " + std::to_string(paid));
     }
     Refresh();

@@ -2,6 +2,7 @@
 
 #include "audio/MusicManager.h"
 #include "data/DataStorage.h"
+#include "data/Saturating.h"
 #include "menus/MenuSupport.h"
 #include "menus/MenuValues.h"
 #include "platform/core/Core.h"
@@ -181,7 +182,7 @@ void MainMenu::VideoComplete() {
             PluginsInitialization::isRewarded = true;
             break;
         case RewardedVideoType::EarnCash:
-            DataStorage::Cash(MenuValues::Cash() + DataStorage::cashReward);
+            DataStorage::Cash(SaturatingAdd(MenuValues::Cash(), DataStorage::cashReward));
             PluginsInitialization::isRewarded = true;
             break;
         default:

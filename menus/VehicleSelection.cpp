@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/DataStorage.h"
+#include "data/Saturating.h"
 #include "menus/MenuSupport.h"
 #include "menus/MenuValues.h"
 #include "platform/core/Core.h"
@@ -223,13 +224,13 @@ void VehicleSelection::GiveReward() {
 void VehicleSelection::VideoComplete() {
     const RewardedVideoType purpose = RewardedVideoHandler::m_RewardedVideoType;
     if (purpose == RewardedVideoType::UpgradeEarnCash) {
-        DataStorage::Cash(MenuValues::Cash() + DataStorage::cashReward);
+        DataStorage::Cash(SaturatingAdd(MenuValues::Cash(), DataStorage::cashReward));
         SetText(total_cash, std::to_string(DataStorage::Cash()));
         const int c = NextCost(), cash = DataStorage::Cash();
         LockNotEnoughCashPanel(cash >= c);
         LockUpgradePanel(cash < c);
     } else if (purpose == RewardedVideoType::EarnCash) {
-        DataStorage::Cash(MenuValues::Cash() + DataStorage::cashReward);
+        DataStorage::Cash(SaturatingAdd(MenuValues::Cash(), DataStorage::cashReward));
         SetText(total_cash, std::to_string(DataStorage::Cash()));
     } else {
         return;

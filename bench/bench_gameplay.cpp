@@ -1,11 +1,16 @@
 // The gameplay scene's cost without drawing: one frame of the test level with the bus driving (with the
-// city's traffic and pedestrians, and with them taken out, so their share shows), the scene build itself,
+// city's traffic and pedestrians, and with them taken out, so their share shows), the scene build itself
+// (without a navigation cache, and with a cold and a warm one),
 // and scripted runs at full speed reported as simulated seconds per real second: the bus held on the
 // accelerator, and the whole test level played by the driving aid.
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <string>
 #include <memory>
 
 #include "app/Script.h"
@@ -50,10 +55,12 @@ const GameContent& ContentWithoutLife() {
     return content;
 }
 
-// A fresh launch straight into the test level, the launch defaults written as the start-up scene would.
-void LaunchTestLevel(const GameContent& content = Content()) {
+// A fresh launch straight into the test level, the launch defaults written as the start-up scene would;
+// with a navigation cache folder when one is given (the program uses the user's).
+void LaunchTestLevel(const GameContent& content = Content(), const std::string& navigationCache = "") {
     platform::KeyValueStore::ResetForTests();
     game::ResetProcessState();
+    platform::NavMesh::SetCacheDirectory(navigationCache);
     platform::GameObject* store = platform::GameObject::Create("DataStorage");
     store->AddComponent<game::DataStorage>();
     platform::DontDestroyOnLoad(store);
@@ -71,6 +78,28 @@ void BM_GameplaySceneBuild(benchmark::State& state) {
     state.counters["objects"] = platform::Engine::ObjectCount();
 }
 BENCHMARK(BM_GameplaySceneBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The scene build as the program does it, with the navigation cache in a folder of its own: arg 0 cold
+// (the folder emptied before each build, so the mesh is baked and written), arg 1 warm (loaded).
+void BM_GameplaySceneBuildNavigationCache(benchmark::State& state) {
+    const bool warm = state.range(0) == 1;
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("citybus-bench-navcache-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    if (warm) LaunchTestLevel(Content(), dir.string());
+    for (auto _ : state) {
+        if (!warm) {
+            state.PauseTiming();
+            std::filesystem::remove_all(dir);
+            state.ResumeTiming();
+        }
+        LaunchTestLevel(Content(), dir.string());
+        platform::Engine::Tick(1.0f / 60.0f);
+    }
+    state.SetLabel(std::string("navigation mesh ") + platform::NavMesh::lastSource());
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_GameplaySceneBuildNavigationCache)->ArgName("warm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Arg 1: the scene as shipped; arg 0: without the traffic and the pedestrians.
 void BM_GameplayFrame(benchmark::State& state) {

@@ -15,6 +15,7 @@ Transform& Component::transform() const { return gameObject_->transform(); }
 void Component::setEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
+    ++World::Get().activationVersion;
     if (gameObject_) World::Get().EnableChanged(this);
 }
 

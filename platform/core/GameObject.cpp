@@ -27,6 +27,8 @@ void GameObject::setName(std::string n) {
 
 std::uint64_t GameObject::structureVersion() { return World::Get().structureVersion; }
 
+std::uint64_t GameObject::activationVersion() { return World::Get().activationVersion; }
+
 GameObject* GameObject::CreateTemplate(std::string name) { return World::Get().NewObject(std::move(name), true); }
 
 void GameObject::RefreshActive() {
@@ -47,6 +49,7 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool was = activeInHierarchy();
     activeSelf_ = active;
+    ++World::Get().activationVersion;
     RefreshActive();
     HierarchyActiveChanged(was);
 }

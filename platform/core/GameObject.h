@@ -117,6 +117,8 @@ public:
     // Grows whenever an object is made, destroyed, renamed or moved to another parent, or a component is
     // added or destroyed (not on activation): lookups that a frame needs cache on it.
     static std::uint64_t structureVersion();
+    // Grows whenever an object's own active flag or a component's enabled flag changes.
+    static std::uint64_t activationVersion();
 
     ~GameObject() override;
 

@@ -63,6 +63,7 @@ public:
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<Component*> behaviours;
     std::uint64_t structureVersion = 1;
+    std::uint64_t activationVersion = 1;
     // One list per frame pass, in registration order: the components that may override that pass. A
     // component leaves a list once its default callback ran (Component::noOwnPass_).
     enum Pass { kUpdate, kFixedUpdate, kLateUpdate, kGui, kPasses };

@@ -45,10 +45,15 @@ void Collect(GameObject* g, std::vector<GameObject*>& out, bool isRoot) {
 }  // namespace
 
 std::vector<GameObject*> Canvas::ObjectsInDrawOrder() const {
-    std::vector<GameObject*> out;
-    if (!isVisible()) return out;
-    Collect(gameObject(), out, true);
-    return out;
+    if (!isVisible()) return {};
+    if (drawOrderStructure_ != GameObject::structureVersion() ||
+        drawOrderActivation_ != GameObject::activationVersion()) {
+        drawOrderStructure_ = GameObject::structureVersion();
+        drawOrderActivation_ = GameObject::activationVersion();
+        drawOrder_.clear();
+        Collect(gameObject(), drawOrder_, true);
+    }
+    return drawOrder_;
 }
 
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {

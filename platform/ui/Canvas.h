@@ -7,6 +7,7 @@
 // A canvas below another canvas is part of its parent's tree (same sorting), but disabling it hides its own
 // subtree. Disabling the component hides the whole canvas and stops it taking input.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -41,10 +42,16 @@ public:
     bool isVisible() const;
     // Active objects of this canvas's tree in drawing order (parents before children, earlier siblings
     // first), stopping at disabled canvases below this one. The canvas's own object comes first.
+    // Kept until objects come, go, move or are (de)activated, or a component is enabled or disabled: the
+    // HUD and the event system ask for it several times a frame.
     std::vector<GameObject*> ObjectsInDrawOrder() const;
     // Visible root canvases of the loaded scenes, bottom first; screen-overlay ones come after (over) every
     // world-space one.
     static std::vector<Canvas*> RootCanvasesInDrawOrder();
+
+private:
+    mutable std::vector<GameObject*> drawOrder_;
+    mutable std::uint64_t drawOrderStructure_ = 0, drawOrderActivation_ = 0;
 };
 
 }  // namespace platform

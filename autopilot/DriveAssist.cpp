@@ -25,6 +25,9 @@ constexpr float kDegrees = 57.2957795f;
 // neighbour (this far right of the centre line: the lane room a 12 m bus needs to clear the corner, with
 // its left side well clear of oncoming cars), taken this long before.
 constexpr float kRightTurnEarly = 6.0f, kRightTurnLane = 2.6f;
+// A left turn comes out a little inside the kerb-side lane (metres right of the centre line), so that a
+// front swinging wide keeps off the far kerb, and drifts back into the lane after it.
+constexpr float kLeftTurnExit = 3.4f;
 constexpr float kLaneChangeBefore = 34.0f, kLaneChangeLength = 20.0f;
 // Metres before a turn at which the indicator goes on.
 constexpr float kSignalBefore = 35.0f;
@@ -177,7 +180,7 @@ bool DriveAssist::Begin(const std::string& stopName, std::string& why) {
         turn.junction = Flat(c);
         if (turn.left) {
             Add(lanePoint(c, pass.in, kerb, -(half + 15.0f)), kCruise, f);
-            plan->Through(pass.i, pass.j, pass.in, pass.out, kerb, kerb, 0.0f, arc);
+            plan->Through(pass.i, pass.j, pass.in, pass.out, kerb, kLeftTurnExit, 0.0f, arc);
             turn.entry = along_.back() + Vector3::Distance(points_.back(), Flat(arc.front()));
             for (const Vector3& p : arc) Add(p, kLeftTurn);
         } else {

@@ -35,7 +35,7 @@ class DriveAssist {
 public:
     // Metres per second on straights, through a left turn and through a right turn; into the bay.
     static constexpr float kCruise = 9.0f;
-    static constexpr float kLeftTurn = 4.5f;
+    static constexpr float kLeftTurn = 3.5f;
     static constexpr float kRightTurn = 2.6f;
     static constexpr float kBayApproach = 2.5f;
     // Planned braking, m/s^2 (the brakes give far more; this is the careful pace).

@@ -134,13 +134,16 @@ private:
                 NavBox({x - half_, z0, x, z1}, 0.0f, 0.5f, CityBuilder::kSouthArea);
                 Crossing({x, 0.0f, z0 + 2.0f}, {w, 2.0f, 4.0f});
                 Crossing({x, 0.0f, z1 - 2.0f}, {w, 2.0f, 4.0f});
+                // The railings run over the water only: on the banks' pavements a bus turning onto the
+                // bridge still needs the room its front swings through.
+                const float r0 = z0 + c_.pavementWidth, r1 = z1 - c_.pavementWidth;
                 if (bridge)
                     for (float side : {-1.0f, 1.0f}) {
                         const float rx = x + side * (half_ + 0.15f);
-                        SceneKit::Solid("Railing", &s->transform(), {rx, 0.55f, (z0 + z1) * 0.5f},
-                                        {0.3f, 1.1f, z1 - z0}, obstacle_, kRailing)
+                        SceneKit::Solid("Railing", &s->transform(), {rx, 0.55f, (r0 + r1) * 0.5f},
+                                        {0.3f, 1.1f, r1 - r0}, obstacle_, kRailing)
                             ->AddComponent<CollisionDetection>();
-                        Nav(NavMeshBuildSource::Box({rx, 0.55f, (z0 + z1) * 0.5f}, {0.3f, 1.1f, z1 - z0},
+                        Nav(NavMeshBuildSource::Box({rx, 0.55f, (r0 + r1) * 0.5f}, {0.3f, 1.1f, r1 - r0},
                                                     NavMesh::NotWalkable));
                     }
             }

@@ -89,17 +89,10 @@ struct KnownStuck {
     const char* why;
 };
 constexpr KnownStuck kNotYet[] = {
-    {3, false, "a car on its green meets the bus's front swinging through a right turn"},
-    {3, true, "a car on its green meets the bus's front swinging through a right turn"},
+    {3, false, "it waits behind a car held in the junction until the clock runs out"},
     {5, false, "a right turn into a street whose traffic stands in the bus's sweep"},
     {5, true, "a right turn into a street whose traffic stands in the bus's sweep"},
-    {6, false, "the left turn onto the eastern bridge runs wide into the river"},
-    {6, true, "the left turn onto the eastern bridge runs wide into the river"},
-    {7, true, "a right turn at the gate runs wide into the oncoming lanes"},
-    {8, false, "the left turn onto the middle bridge runs wide against its railing"},
-    {8, true, "the left turn onto the middle bridge runs wide against its railing"},
-    {9, false, "a left turn at the market runs wide against cars waiting at their line"},
-    {9, true, "a left turn at the market runs wide against cars waiting at their line"},
+    {8, false, "a left turn by the park runs wide and sticks"},
 };
 
 TEST_P(EveryLevelRunTest, TheDrivingAidFinishesTheLevel) {

@@ -1,5 +1,7 @@
 #include "app/FrameLoop.h"
 
+#include "app/ControlHints.h"
+
 #include <GL/glew.h>
 #include <SDL2/SDL.h>
 
@@ -113,6 +115,7 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
     WidgetPainter painter;
     if (!painter.Init(&err)) return fail("cannot set up the HUD drawing: " + err);
     KeyBindings bindings;
+    ControlHints::Install();
     InputFeeder feeder(bindings);
     MinimapView map;
     ScriptRunner runner(ScriptRunner::Options{kFixedStep, false, 0.0, {}});

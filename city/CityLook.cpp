@@ -118,9 +118,10 @@ std::shared_ptr<Mesh> CityLook::SignalLamp() {
         LowPolyMesh m;
         // The halo first, so the bulb is drawn over it.
         m.AtUv({0.75f, 0.5f});
-        m.Disc({0, 0, -0.02f}, {0, 0, -1}, 0.5f, {1, 1, 1, 0.65f}, {1, 1, 1, 0}, 20);
+        // Wide enough to read as a lit lamp from 80 m (about 15 pixels across at 720 lines).
+        m.Disc({0, 0, -0.02f}, {0, 0, -1}, 1.1f, {1, 1, 1, 0.7f}, {1, 1, 1, 0}, 24);
         m.AtUv({0.25f, 0.5f});
-        m.Shape(*Mesh::Sphere(0.16f, 12, 8), {}, Color::white());
+        m.Shape(*Mesh::Sphere(0.27f, 12, 8), {}, Color::white());
         lamp = m.Finish("SignalLamp");
     }
     return lamp;
@@ -131,10 +132,10 @@ std::shared_ptr<Mesh> CityLook::SignalHousing(const std::vector<float>& lampHeig
     if (lampHeights.empty()) return m.Finish("SignalHousing");
     const auto [lo, hi] = std::minmax_element(lampHeights.begin(), lampHeights.end());
     const float mid = (*lo + *hi) * 0.5f, span = *hi - *lo;
-    m.Box({0, mid, 0.13f}, {0.44f, span + 0.5f, 0.26f}, kHousing);
-    m.Box({0, mid, 0.275f}, {0.62f, span + 0.72f, 0.03f}, Shade(kHousing, 0.8f));
-    m.Box({0, mid, 0.295f}, {0.68f, span + 0.78f, 0.01f}, kBackboardRim);
-    for (float h : lampHeights) m.Box({0, h + 0.2f, -0.11f}, {0.38f, 0.03f, 0.22f}, kHousing);
+    m.Box({0, mid, 0.15f}, {0.72f, span + 0.78f, 0.3f}, kHousing);
+    m.Box({0, mid, 0.315f}, {1.0f, span + 1.08f, 0.03f}, Shade(kHousing, 0.8f));
+    m.Box({0, mid, 0.335f}, {1.08f, span + 1.16f, 0.01f}, kBackboardRim);
+    for (float h : lampHeights) m.Box({0, h + 0.33f, -0.15f}, {0.64f, 0.04f, 0.3f}, kHousing);
     return m.Finish("SignalHousing");
 }
 

@@ -30,7 +30,8 @@ public:
     // The six signal lamp materials in the signal cycle's order: go lit, go dark, stop lit, stop dark,
     // amber lit, amber dark. A lit lamp glows and shows its halo; a dark one hides the halo.
     static std::vector<MaterialPtr> SignalLamps();
-    // One lamp: a bulb of radius 0.16 at the origin and its halo disc facing -z (the traffic it faces).
+    // One lamp: a bulb of radius 0.27 at the origin and its halo disc (radius 1.1) facing -z (the traffic it
+    // faces).
     static std::shared_ptr<platform::Mesh> SignalLamp();
     // The dark housing behind three lamps stacked at heights (above the origin) with visors over them,
     // at x = 0, its front face on z = 0 and the lamps in front of it.

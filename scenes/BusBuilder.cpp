@@ -254,6 +254,11 @@ GameObject* BusBuilder::Walker(const std::string& name, Transform* parent, Vecto
     agent->height = 1.7f;
     agent->stoppingDistance = 0.2f;
     w->AddComponent<WalkingCharacter>();
+    DressAsPerson(w, colour, seed);
+    return w;
+}
+
+void BusBuilder::DressAsPerson(GameObject* w, Color colour, unsigned seed) {
     const StreetFurniture::PersonLook look = StreetFurniture::LookFor(colour, seed);
     Parts("Figure", &w->transform(), {}, StreetFurniture::Person(look, false));
     auto* stride = w->AddComponent<StrideSwing>();
@@ -262,7 +267,6 @@ GameObject* BusBuilder::Walker(const std::string& name, Transform* parent, Vecto
         Parts("LegL", &w->transform(), {-StreetFurniture::kLegSpacing, StreetFurniture::kHipHeight, 0}, leg);
     stride->rightLeg =
         Parts("LegR", &w->transform(), {StreetFurniture::kLegSpacing, StreetFurniture::kHipHeight, 0}, leg);
-    return w;
 }
 
 GameObject* BusBuilder::Build(const VehicleFigures::Vehicle& v, int number, const Options& o,
@@ -430,6 +434,23 @@ GameObject* BusBuilder::Build(const VehicleFigures::Vehicle& v, int number, cons
                   {0.86f, 0.88f, 0.90f, 1.0f});
     else if (!coach)
         shell.Box({0, yTop + 0.13f, -halfL * 0.35f}, {1.4f, 0.22f, 1.8f}, Shade(roof, 0.85f));
+    if (school) {
+        // A school bus reads as one from behind and ahead: black rub rails, a warning lamp pair at each
+        // end of the roof, the emergency door framed at the back, the stop arm folded on the driver's side.
+        for (float y : {y0 + 0.55f, windows[0].y0 - 0.42f})
+            shell.Box({0, y, 0}, {s.width + 0.03f, 0.07f, s.length + 0.03f}, accent);
+        for (float end : {-1.0f, 1.0f})
+            for (float side : {-1.0f, 1.0f}) {
+                shell.Box({side * (halfW - 0.3f), yTop - 0.18f, end * (halfL + 0.02f)}, {0.26f, 0.26f, 0.04f},
+                          {0.85f, 0.08f, 0.06f, 1.0f});
+                shell.Box({side * (halfW - 0.62f), yTop - 0.18f, end * (halfL + 0.02f)}, {0.22f, 0.22f, 0.04f},
+                          {1.0f, 0.62f, 0.1f, 1.0f});
+            }
+        shell.Box({0, (y0 + 0.5f + yTop - 0.4f) * 0.5f, -halfL - 0.03f}, {1.0f, yTop - y0 - 0.9f, 0.02f}, accent);
+        shell.Box({0, (y0 + 0.6f + yTop - 0.5f) * 0.5f, -halfL - 0.04f}, {0.86f, yTop - y0 - 1.1f, 0.02f}, paint);
+        shell.Box({-halfW - 0.04f, windows[0].y0 - 0.1f, halfL - 2.2f}, {0.03f, 0.5f, 0.5f},
+                  {0.8f, 0.06f, 0.05f, 1.0f});
+    }
     Parts("Shell", &body->transform(), {}, shell);
 
     // The route number above the windscreen.

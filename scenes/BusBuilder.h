@@ -45,6 +45,9 @@ public:
     // walking controller, drawn as a person in clothes of that colour whose legs swing as it walks.
     static platform::GameObject* Walker(const std::string& name, platform::Transform* parent,
                                         platform::Vector3 localPosition, platform::Color colour, float speed);
+    // Draws a figure standing on its origin as a person in clothes of that colour (varied by seed) whose
+    // legs swing as it walks.
+    static void DressAsPerson(platform::GameObject* figure, platform::Color colour, unsigned seed);
 };
 
 }  // namespace game

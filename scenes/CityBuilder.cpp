@@ -394,7 +394,7 @@ private:
         // corner of the junction.
         const float kerb = half_ + 1.0f, line = -half_ - 8.5f, corner = -half_ - 1.5f;
         const char* groups[] = {"Go", "Stop", "Amber"};
-        const float heights[] = {3.3f, 4.1f, 3.7f};
+        const float heights[] = {3.1f, 4.4f, 3.75f};
         const int dark[] = {SignalsHandling::kGoDark, SignalsHandling::kStopDark,
                             SignalsHandling::kAmberDark};
         // Until the cycle first reaches it, pole 0 shows green and the others red.
@@ -419,11 +419,11 @@ private:
         SceneKit::Visual("Paint", &stop->transform(), {0, -0.994f, 0}, Mesh::Box({half_, 0.01f, 0.4f}),
                          SceneKit::Paint(Color::white()));
         // 6: the post itself, after the six children the signal cycle reads by index.
-        GameObject* post = SceneKit::Visual("Post", p, {kerb, c_.kerbHeight + 2.0f, corner},
-                                            Mesh::Cylinder(0.12f, 4.0f, 8), SceneKit::Paint(kPole));
-        post->AddComponent<BoxCollider>()->setSize({0.3f, 4.0f, 0.3f});
+        GameObject* post = SceneKit::Visual("Post", p, {kerb, c_.kerbHeight + 2.5f, corner},
+                                            Mesh::Cylinder(0.12f, 5.0f, 8), SceneKit::Paint(kPole));
+        post->AddComponent<BoxCollider>()->setSize({0.3f, 5.0f, 0.3f});
         post->AddComponent<CollisionDetection>();
-        SceneKit::Visual("Head", &post->transform(), {-0.25f, -2.0f, 0},
+        SceneKit::Visual("Head", &post->transform(), {-0.25f, -2.5f, 0},
                          CityLook::SignalHousing({heights[0], heights[1], heights[2]}),
                          SceneKit::Paint(Color::white()));
     }

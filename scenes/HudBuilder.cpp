@@ -6,6 +6,7 @@
 #include "data/DataStorage.h"
 #include "level/GameManager.h"
 #include "level/ObjectiveLine.h"
+#include "level/SignalAhead.h"
 #include "level/ToggleState.h"
 #include "platform/input/Screen.h"
 #include "traffic/help.h"
@@ -243,6 +244,22 @@ private:
         line->hintBox = tip;
         h_.objective = line;
 
+        // Right of the objective: the red signal that governs the bus's lane, with the metres to its line.
+        GameObject* ahead = K::Widget("SignalAhead", tc, K::kTop, {317, -96}, {104, 68});
+        auto* watch = ahead->AddComponent<SignalAhead>();
+        GameObject* mark = K::Widget("RedAhead", &ahead->transform(), K::kCentre, {0, 0}, {104, 68});
+        K::AddImage(mark, kPanel, "popup")->raycastTarget = false;
+        GameObject* head = K::Widget("SignalHead", &mark->transform(), K::kLeft, {8, 0}, {22, 56});
+        K::AddImage(head, {0.08f, 0.08f, 0.09f, 1.0f})->raycastTarget = false;
+        for (int k = 0; k < 3; ++k) {
+            GameObject* lamp = K::Widget("Lamp", &head->transform(), K::kTop, {0, -3.0f - 17.0f * k}, {15, 15});
+            K::AddImage(lamp, k == 0 ? Color{1.0f, 0.18f, 0.12f, 1.0f} : Color{0.25f, 0.25f, 0.27f, 1.0f}, "lamp")
+                ->raycastTarget = false;
+        }
+        watch->distance = K::Label("Metres", &mark->transform(), K::kRight, {-6, 0}, {64, 40}, "", 24);
+        watch->mark = mark;
+        mark->SetActive(false);
+
         h_.freeModeBanner =
             K::Label("FreeDrive", tc, K::kTop, {0, -96}, {300, 50}, "FREE DRIVE", 32)->gameObject();
         h_.careerModeObjects = {h_.fuelPanel};
@@ -367,7 +384,7 @@ private:
         // Top to bottom: the figure, its unit, the needle's sweep, the gear and the revolutions bar.
         h_.speedText = K::Label("SpeedText", d, K::kTop, {0, -6}, {136, 62}, "0", 56);
         K::Label("SpeedUnit", d, K::kTop, {0, -70}, {136, 26}, "km/h", 22);
-        h_.gearText = K::Label("GearText", d, K::kLowerLeft, {6, 8}, {36, 32}, "0", 28);
+        h_.gearText = K::Label("GearText", d, K::kLowerLeft, {6, 8}, {36, 32}, "N", 28);
         GameObject* bar = K::Widget("RpmBar", d, K::kLowerLeft, {46, 14}, {90, 20});
         h_.rpmBar = K::AddImage(bar, kAmber, "rpm_bar");
         h_.rpmBar->type = Image::Type::Filled;

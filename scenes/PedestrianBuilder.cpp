@@ -8,6 +8,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Mesh.h"
+#include "scenes/BusBuilder.h"
 #include "scenes/CityBuilder.h"
 #include "scenes/SceneKit.h"
 #include "city/StreetPlan.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr Color kClothes[] = {{0.70f, 0.22f, 0.28f, 1.0f}, {0.22f, 0.42f, 0.70f, 1.0f},
                               {0.28f, 0.58f, 0.32f, 1.0f}, {0.82f, 0.62f, 0.18f, 1.0f},
                               {0.52f, 0.32f, 0.62f, 1.0f}, {0.35f, 0.35f, 0.38f, 1.0f}};
-constexpr Color kSkin{0.93f, 0.76f, 0.60f, 1.0f};
 // Metres from the kerb that pedestrians keep to.
 constexpr float kInset = 2.0f;
 constexpr float kPaces[] = {1.3f, 1.1f, 1.5f, 1.2f};
@@ -63,10 +63,9 @@ GameObject* PedestrianBuilder::Pedestrian(const std::string& name, const std::ve
     auto* route = p->AddComponent<RouteFollower>();
     route->reachDistance = 1.0f;
     for (std::size_t k = 0; k < loop.size(); ++k) route->points.push_back(loop[(next + k) % loop.size()]);
-    SceneKit::Visual("Figure", &p->transform(), {0, 0.85f, 0}, Mesh::Capsule(0.26f, 1.65f, 10),
-                     SceneKit::Paint(kClothes[static_cast<std::size_t>(look) % std::size(kClothes)]));
-    SceneKit::Visual("Head", &p->transform(), {0, 1.55f, 0}, Mesh::Sphere(0.15f, 10, 6),
-                     SceneKit::Paint(kSkin));
+    // Dressed and walking like the people at the stops.
+    BusBuilder::DressAsPerson(p, kClothes[static_cast<std::size_t>(look) % std::size(kClothes)],
+                              static_cast<unsigned>(look) * 7919u + static_cast<unsigned>(along * 13.0f));
     return p;
 }
 

@@ -25,7 +25,8 @@ void RpmText::Update() {
     platform::VehicleController* vehicle = vehicleController.get();
     if (!m_gameManager || !m_gameManager->hasEngineStarted || !vehicle) {
         if (bar) bar->setFillAmount(0.0f);
-        if (text) text->text = "0";
+        // Neutral while the engine is off: a "0" read as a gear nobody chose.
+        if (text) text->text = "N";
         return;
     }
 

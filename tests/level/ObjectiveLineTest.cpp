@@ -43,6 +43,8 @@ protected:
 };
 
 TEST_F(ObjectiveLineTest, FollowsTheLevelThroughAStop) {
+    // The on-screen buttons' words (the window names its keys instead).
+    ObjectiveLine::describeControl = nullptr;
     EXPECT_EQ(Objective(), "Start the engine");
     EXPECT_EQ(Hint(), "Tap ENGINE to start");
     gm->ToggleEngine();

@@ -94,7 +94,7 @@ TEST_F(DashboardTest, ScreenNeedleTurnsFivePerMetrePerSecondWithinItsStops) {
 TEST_F(DashboardTest, GearTextAndBarWithTheEngineOffAndOn) {
     HoldSpeed(10.0f);
     Run(0.5f);
-    EXPECT_EQ(gearText->text, "0");
+    EXPECT_EQ(gearText->text, "N");
     EXPECT_FLOAT_EQ(bar->fillAmount(), 0.0f);
 
     gameManager->hasEngineStarted = true;
@@ -112,7 +112,7 @@ TEST_F(DashboardTest, GearTextAndBarWithTheEngineOffAndOn) {
 
     gameManager->hasEngineStarted = false;
     platform::Engine::Tick(kFrame);
-    EXPECT_EQ(gearText->text, "0");
+    EXPECT_EQ(gearText->text, "N");
     EXPECT_FLOAT_EQ(bar->fillAmount(), 0.0f);
 }
 

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -132,6 +133,32 @@ TEST_F(InputFeederTest, FingersAndKeysPressToo) {
     Key(SDL_KEYUP, SDLK_e);
     Key(SDL_KEYDOWN, SDLK_UP);
     EXPECT_TRUE(Input::GetKey(KeyCode::UpArrow));
+}
+
+TEST(InputFeederReadings, SticksHaveADeadZoneAndACurveTriggersAndSensorsTheirOwnScale) {
+    struct Case {
+        int raw;
+        float stick;
+    };
+    // Inside 15 % nothing; beyond it the rest of the travel is stretched to 0..1 and raised to 1.6.
+    for (const Case c : {Case{0, 0.0f}, Case{4000, 0.0f}, Case{-4900, 0.0f}, Case{32767, 1.0f},
+                         Case{-32768, -1.0f}, Case{16384, std::pow((0.5f - 0.15f) / 0.85f, 1.6f)},
+                         Case{-16384, -std::pow((0.5f - 0.15f) / 0.85f, 1.6f)}})
+        EXPECT_NEAR(InputFeeder::Stick(c.raw), c.stick, 1e-4f) << c.raw;
+    EXPECT_FLOAT_EQ(InputFeeder::Trigger(0), 0.0f);
+    EXPECT_FLOAT_EQ(InputFeeder::Trigger(1000), 0.0f);  // within its 5 %
+    EXPECT_FLOAT_EQ(InputFeeder::Trigger(32767), 1.0f);
+    // SDL's push away from the earth becomes the game's pull of gravity in g: flat face up reads z -1, and
+    // the right side tipped down reads x positive (steering right).
+    const float flat[3] = {0.0f, 0.0f, SDL_STANDARD_GRAVITY};
+    const float tipped[3] = {-0.5f * SDL_STANDARD_GRAVITY, 0.0f, 0.8f * SDL_STANDARD_GRAVITY};
+    float g[3];
+    InputFeeder::TiltFromSensor(flat, g);
+    EXPECT_FLOAT_EQ(g[2], -1.0f);
+    EXPECT_FLOAT_EQ(g[0], 0.0f);
+    InputFeeder::TiltFromSensor(tipped, g);
+    EXPECT_FLOAT_EQ(g[0], 0.5f);
+    EXPECT_FLOAT_EQ(g[2], -0.8f);
 }
 
 }  // namespace

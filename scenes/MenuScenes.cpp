@@ -18,8 +18,9 @@ void MenuScenes::Build(int index, const GameContent& content) {
     const MenuConfig& config = content.menus;
     ActivationHold hold;
     MenuKit::EnsureMusicManager();
-    // One cross-promotion downloader for the run, started with the first screens.
-    if (index <= 1) CrossPromotionBuilder::AddDownloader();
+    // One cross-promotion downloader for the run, started with the first screen the run shows (it is kept
+    // across scene loads; later screens find it live).
+    if (index <= 4) CrossPromotionBuilder::AddDownloader();
     switch (index) {
         case 0: BuildStartup(config); break;
         case 1: BuildMainMenu(config); break;

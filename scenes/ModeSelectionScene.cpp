@@ -2,6 +2,7 @@
 
 #include "menus/ModeSelection.h"
 #include "platform/ui/UI.h"
+#include "scenes/CrossPromotionBuilder.h"
 #include "scenes/MenuKit.h"
 #include "scenes/MenuScenes.h"
 
@@ -57,6 +58,8 @@ void MenuScenes::BuildModeSelection() {
     });
 
     MenuKit::Dispatch("Back", r, K::kLowerLeft, {30, 30}, {200, 70}, "BACK", MenuKit::kGrey, d);
+    // The cross-promotion button in the free corner.
+    CrossPromotionBuilder::AddButton(r, K::kLowerRight, {-30, 30}, {140, 140});
     GameObject* loading = K::Fill("LoadingImage", r);
     K::AddImage(loading, MenuKit::kNight);
     K::AddText(K::Fill("LoadingText", &loading->transform()), "LOADING...", 48)->alignment = TextAnchor::MiddleCenter;

@@ -22,13 +22,18 @@ namespace {
 volatile std::sig_atomic_t stop = 0;
 void OnSignal(int) { stop = 1; }
 
-// A poster: a diagonal blend between two colours with a light band across the middle.
-std::string Poster(int size, platform::Color a, platform::Color b) {
+// A poster: a bus of body colour on a diagonal blend between two colours.
+std::string Poster(int size, platform::Color a, platform::Color b, platform::Color body) {
     return game::testing::PngBytes(size, size, [=](float u, float v) {
+        const auto wheel = [&](float cu) { return (u - cu) * (u - cu) + (v - 0.74f) * (v - 0.74f) < 0.0049f; };
+        if (wheel(0.3f) || wheel(0.7f)) return platform::Color{0.12f, 0.12f, 0.14f, 1.0f};
+        if (u > 0.12f && u < 0.88f && v > 0.36f && v < 0.72f) {
+            const float pane = (u - 0.16f) / 0.12f;
+            const bool window = v > 0.41f && v < 0.53f && u > 0.16f && u < 0.84f && pane - static_cast<int>(pane) < 0.78f;
+            return window ? platform::Color{0.15f, 0.25f, 0.4f, 1.0f} : body;
+        }
         const float t = (u + v) * 0.5f;
-        platform::Color c{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1.0f};
-        if (v > 0.4f && v < 0.6f) c = {0.95f, 0.95f, 0.9f, 1.0f};
-        return c;
+        return platform::Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1.0f};
     });
 }
 
@@ -53,8 +58,8 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "cp_test_host";
     const std::string archive = game::testing::ZipBytes(
-        {{"com.citybusstudio.parkingpro.png", Poster(256, {0.1f, 0.5f, 0.9f, 1}, {0.1f, 0.9f, 0.5f, 1})},
-         {"com.citybusstudio.taxirush.png", Poster(256, {0.95f, 0.75f, 0.1f, 1}, {0.9f, 0.2f, 0.2f, 1})}},
+        {{"com.citybusstudio.parkingpro.png", Poster(256, {0.1f, 0.5f, 0.9f, 1}, {0.1f, 0.9f, 0.5f, 1}, {0.98f, 0.85f, 0.2f, 1})},
+         {"com.citybusstudio.taxirush.png", Poster(256, {0.95f, 0.75f, 0.1f, 1}, {0.9f, 0.2f, 0.2f, 1}, {0.95f, 0.95f, 0.92f, 1})}},
         scratch);
     std::filesystem::remove_all(scratch);
     try {

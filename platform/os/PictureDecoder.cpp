@@ -15,7 +15,15 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wsign-compare"
+#ifdef __clang__
+// The decoder copies zero bytes from or to a null buffer at empty PNG chunks: harmless, but the undefined-
+// behaviour checks of the fuzzing build would stop at it before reaching anything that matters.
+#pragma clang attribute push(__attribute__((no_sanitize("nonnull-attribute"))), apply_to = function)
+#endif
 #include <stb/stb_image.h>
+#ifdef __clang__
+#pragma clang attribute pop
+#endif
 #pragma GCC diagnostic pop
 
 namespace platform {
@@ -31,6 +39,30 @@ bool IsJpeg(const std::vector<std::uint8_t>& b) {
     return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
 }
 
+// The decoder (stb_image 2.27) writes past its tables when a JPEG's huffman table announces more than 256
+// codes. Every FF C4 in the file is read as the decoder would read a table definition there, and a file with
+// an oversized one is refused before it reaches the decoder. (A stray FF C4 in other data that looks like
+// such a table refuses a good picture: rare, and the safe side.)
+bool JpegTablesFit(const std::vector<std::uint8_t>& b) {
+    const std::size_t size = b.size();
+    const auto at = [&](std::size_t i) -> int { return i < size ? b[i] : 0; };  // the decoder reads 0 past the end
+    for (std::size_t m = 0; m + 1 < size; ++m) {
+        if (b[m] != 0xFF || b[m + 1] != 0xC4) continue;
+        long left = (at(m + 2) << 8 | at(m + 3)) - 2;
+        std::size_t p = m + 4;
+        while (left > 0 && p < size) {
+            const int q = at(p);
+            if ((q >> 4) > 1 || (q & 15) > 3) break;  // the decoder stops here with an error
+            int codes = 0;
+            for (int i = 1; i <= 16; ++i) codes += at(p + static_cast<std::size_t>(i));
+            if (codes > 256) return false;
+            left -= 17 + codes;
+            p += 17 + static_cast<std::size_t>(codes);
+        }
+    }
+    return true;
+}
+
 bool Fail(std::string* error, std::string why) {
     if (error) *error = std::move(why);
     return false;
@@ -42,6 +74,7 @@ bool PictureDecoder::DecodeInto(Texture& texture, const std::vector<std::uint8_t
                                 std::int64_t maxPixels) {
     if (!IsPng(bytes) && !IsJpeg(bytes)) return Fail(error, "not a PNG or JPEG picture");
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return Fail(error, "the file is too large");
+    if (IsJpeg(bytes) && !JpegTablesFit(bytes)) return Fail(error, "the picture is damaged: a huffman table is too long");
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int length = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;

@@ -29,6 +29,11 @@ TEST(PictureDecoderTest, DecodesPngAndJpegToTheirSizeAndColour) {
 
 TEST(PictureDecoderTest, RefusesOtherFilesDamagedPicturesAndTooManyPixels) {
     const std::string png = testing::PngBytes(100, 100, {0, 1, 0, 1});
+    // A JPEG whose first huffman table announces 320 codes: the decoder would write past its tables.
+    std::string jpeg = testing::JpegBytes(8, 8, {1, 1, 0, 1});
+    const std::size_t dht = jpeg.find("\xFF\xC4");
+    ASSERT_NE(dht, std::string::npos);
+    for (std::size_t i = 0; i < 16; ++i) jpeg[dht + 5 + i] = 20;
     struct Case {
         const char* what;
         std::string bytes;
@@ -40,6 +45,7 @@ TEST(PictureDecoderTest, RefusesOtherFilesDamagedPicturesAndTooManyPixels) {
         {"gif", "GIF89a....", PictureDecoder::kDefaultMaxPixels, "not a PNG or JPEG"},
         {"cut-off png", png.substr(0, png.size() / 2), PictureDecoder::kDefaultMaxPixels, "damaged"},
         {"too many pixels", png, 9999, "100 x 100 pixels, more than the 9999 allowed"},
+        {"oversized huffman table", jpeg, PictureDecoder::kDefaultMaxPixels, "a huffman table is too long"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,6 +4,7 @@
 #include "platform/core/Core.h"
 #include "scenes/CrossPromotionBuilder.h"
 #include "scenes/MenuKit.h"
+#include "scenes/ScreenAnalytics.h"
 
 using namespace platform;
 
@@ -29,6 +30,7 @@ void MenuScenes::Build(int index, const GameContent& content) {
         case 4: BuildLevelSelection(config); break;
         default: BuildLoading(); break;
     }
+    ScreenAnalytics::Menu(index);
 }
 
 }  // namespace game

@@ -31,6 +31,10 @@ public:
     static void Advert(platform::GameObject* root, int placement, const std::string& screenName);
     // The analytics of the gameplay screen: its HUD root and the panels under dialogues.
     static void Gameplay(platform::GameObject* hudRoot, platform::GameObject* dialogues);
+    // The analytics, banner and full-screen advert of menu scene index (0..5), just built.
+    static void Menu(int index);
+    // The settings panel's switch for the analytics file ("AnalyticsFile"), showing its state.
+    static void AnalyticsFileSwitch(platform::GameObject* settingsPanel);
 };
 
 }  // namespace game

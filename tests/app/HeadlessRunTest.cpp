@@ -32,7 +32,7 @@ protected:
         std::ofstream(scriptFile) << script;
         CommandLine line;
         line.headless = true;
-        line.testLevel = true;
+        line.testLevel = !fromStartUp;
         line.maxSpeed = true;
         line.script = scriptFile;
         line.report = reportFile;
@@ -48,6 +48,8 @@ protected:
     // The advert SDK is up from the start of the run (with zero delays: a clip ends at its first frame).
     bool adsReady = false;
     std::optional<double> adVideoSeconds;
+    // The run begins at the start-up scene instead of the test level.
+    bool fromStartUp = false;
 
     // A copy of the shipped content whose test level gives the clock `seconds`.
     std::string ContentWithTimeLimit(int seconds) { return ContentWithTestLevel("time_limit", seconds); }
@@ -202,6 +204,53 @@ TEST_F(HeadlessRunTest, GameplayScreensAndButtonsReportThemselves) {
     // The failure's house card was shown and closed.
     EXPECT_EQ(r["ads"]["cards_shown"], 1);
     EXPECT_EQ(r["ads"]["showing"]["what"], "none");
+}
+
+TEST_F(HeadlessRunTest, TheWayInSendsEveryMenuEventAndGrantsEachVideoOnce) {
+    fromStartUp = true;
+    json r;
+    std::string errors;
+    ASSERT_EQ(Run("wait 0.5\ntap Ok\nwait 6\ntap EarnCash\nwait 0.5\ntap Play\nwait 3\ntap Career\nwait 3\n"
+                  "tap AdClose\nwait 2.5\ntap EarnCash\nwait 0.5\ntap Play\nwait 3\ntap Select\nwait 8\n",
+                  r, &errors),
+              0)
+        << errors;
+    EXPECT_EQ(r["scene"]["index"], 6);
+    // One video on the main menu, one in the showroom: 1000 each, once.
+    EXPECT_EQ(r["store"]["Cash"], 2000);
+    EXPECT_EQ(r["ads"]["notices"]["video_completed"], 2);
+    struct Expected {
+        const char* name;
+        double value;
+    };
+    const Expected expected[] = {
+        {"UI_Navigation:UserConsent_Panel:UserConsent_Yes_BtnClick", 0},
+        {"UI_Navigation:Main_Menu_Screen:Screen_Opened", 0},
+        {"Ad_Experiment:Main_Menu_Screen:AdType_Interstitial:Ad_Shown", 0},
+        {"Ad_Experiment:Free_Cash:AdType_RewardedVideo:Ad_Shown", 1000},
+        {"UI_Navigation:Main_Menu_Screen:EarnCash_BtnClick", 0},
+        {"UI_Navigation:Main_Menu_Screen:Play_BtnClick", 0},
+        {"UI_Navigation:Mode_Selection_Screen:Mode_0_BtnClick", 0},
+        {"Ad_Experiment:Vehicle_Selection_Screen:AdType_Interstitial:Ad_Shown", 0},
+        {"RewardedVideo:VehicleSelection:Cash_VideoCompleted", 0},
+        {"UI_Navigation:Vehicle_Selection_Screen:Vehicle_0_BtnClick", 0},
+        {"UI_Navigation:Level_Selection_Screen:Level_0_BtnClick", 0},
+        {"UI_Navigation:Level_Selection_Screen:BonusLevel_-1_BtnClick", 0},
+        {"Ad_Experiment:Loading_Screen:AdType_Interstitial:Ad_Shown", 0},
+        {"UI_Navigation:Gameplay_Screen:Screen_Opened", 0},
+    };
+    // In this order, each with its value.
+    std::size_t at = 0;
+    const json& sent = r["analytics"];
+    for (const Expected& e : expected) {
+        while (at < sent.size() && sent[at].value("name", "") != e.name) ++at;
+        ASSERT_LT(at, sent.size()) << e.name << " missing or out of order";
+        EXPECT_EQ(sent[at]["value"].get<double>(), e.value) << e.name;
+    }
+    EXPECT_EQ(Count(r, "Ad_Experiment:Free_Cash:AdType_RewardedVideo:Ad_Shown"), 2);
+    // The banner went up on the main menu and came down on the loading screen (career mode).
+    EXPECT_FALSE(r["ads"]["banner"]["visible"].get<bool>());
+    EXPECT_EQ(r["ads"]["banner"]["placement"], 0);
 }
 
 TEST_F(HeadlessRunTest, AMissingWidgetStopsTheRunAtItsLine) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -17,6 +19,8 @@
 #include "services/PluginsInitialization.h"
 #include "services/ShowAds.h"
 #include "services/ShowAnalyticsEnd.h"
+#include "platform/settings/KeyValueStore.h"
+#include "scenes/ScreenAnalytics.h"
 
 using namespace platform;
 
@@ -198,6 +202,36 @@ TEST_F(AnalyticsEventsTest, FullScreenAdvertAndBannerOnlyOnceTheSdkIsUp) {
     EXPECT_EQ(sent[1].name, "Ad_Experiment:Main_Menu_Screen:AdType_Interstitial:Ad_Shown");
     EXPECT_EQ(sent[2].name, "Ad_Experiment:Loading_Screen:AdType_Interstitial:Ad_Shown");
     for (const AnalyticsEvent& e : sent) EXPECT_EQ(e.value, 0.0f);
+}
+
+TEST_F(AnalyticsEventsTest, TheSettingsSwitchTurnsTheEventFileOffAndOn) {
+    KeyValueStore::UseInstance(KeyValueStore::OpenFile(TempDir() / "settings.db"));
+    AnalyticsEvents::UseDataFolder();
+    const auto file = TempDir() / AnalyticsEvents::kFileName;
+    EXPECT_EQ(Analytics::Local()->logPath(), file);
+    GameObject* panel = GameObject::Create("SettingsPanel");
+    panel->AddComponent<Canvas>();
+    ScreenAnalytics::AnalyticsFileSwitch(panel);
+    Button* toggle = panel->transform().Find("AnalyticsFile")->gameObject()->GetComponent<Button>();
+    Text* label = toggle->transform().Find("Label")->gameObject()->GetComponent<Text>();
+    EXPECT_EQ(label->text, "ANALYTICS FILE: ON");
+
+    Analytics::DesignEvent("Written");
+    toggle->Press();
+    EXPECT_EQ(KeyValueStore::Current().GetInt(AnalyticsEvents::kFileOffKey), 1);
+    EXPECT_EQ(label->text, "ANALYTICS FILE: OFF");
+    Analytics::DesignEvent("Kept in memory only");
+    // The next launch keeps it off.
+    AnalyticsEvents::UseDataFolder();
+    EXPECT_TRUE(Analytics::Local()->logPath().empty());
+    toggle->Press();
+    Analytics::DesignEvent("Written again");
+
+    std::ifstream in(file);
+    std::vector<std::string> names;
+    for (std::string line; std::getline(in, line);) names.push_back(nlohmann::json::parse(line)["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"Written", "Written again"}));
+    EXPECT_EQ(Analytics::Events().size(), 3u);
 }
 
 }  // namespace

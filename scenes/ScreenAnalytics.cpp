@@ -157,10 +157,11 @@ void ScreenAnalytics::Menu(int index) {
 
 void ScreenAnalytics::AnalyticsFileSwitch(GameObject* settingsPanel) {
     if (!settingsPanel) return;
-    Button* b = SceneKit::MakeButton("AnalyticsFile", &settingsPanel->transform(), SceneKit::kTop, {330, -110},
-                                     {400, 70}, SwitchLabel(), {0.32f, 0.36f, 0.42f, 1.0f}, [] {});
+    // Lower left, clear of the volumes, the control choices, "Done" and the display settings on the right.
+    Button* b = SceneKit::MakeButton("AnalyticsFile", &settingsPanel->transform(), SceneKit::kTop, {-380, -560},
+                                     {330, 60}, SwitchLabel(), {0.32f, 0.36f, 0.42f, 1.0f}, [] {});
     Ref<Text> label(b->transform().Find("Label")->gameObject()->GetComponent<Text>());
-    label->fontSize = 26;
+    label->fontSize = 24;
     b->onClick.Subscribe([label] {
         AnalyticsEvents::SetFileLogging(!AnalyticsEvents::FileLogging());
         if (label) label->text = SwitchLabel();

@@ -182,6 +182,7 @@ TEST_F(SelectionTest, EachUpgradeStepCostsItsPriceUntilTheLast) {
     EXPECT_TRUE(Shown("NotEnoughCashPanel"));
     AdvertsReady();
     Open(3);
+    ASSERT_TRUE(Adverts().Close());  // the showroom opens with a house card
     ASSERT_TRUE(Tap("Next"));
     ASSERT_TRUE(Tap("Upgrade"));
     ASSERT_TRUE(Tap("WatchUpgradeCash"));

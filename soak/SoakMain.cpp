@@ -33,6 +33,7 @@
 #include "platform/core/Core.h"
 #include "platform/core/Debug.h"
 #include "platform/input/KeyCode.h"
+#include "platform/os/Application.h"
 #include "platform/os/SystemBrowser.h"
 #include "platform/settings/KeyValueStore.h"
 #include "platform/ui/Button.h"
@@ -131,13 +132,7 @@ public:
     explicit Soak(const Options& o) : o_(o), random_(o.seed) {}
 
     int Run() {
-        game::CommandLine line;
-        line.headless = true;
-        line.maxSpeed = true;
-        line.content = o_.content;
-        line.testLevel = true;
-        game::Script none;
-        if (!game::HeadlessRun::Prepare(line, none, std::cerr)) return 1;
+        if (!Launch(true)) return 1;
         // The counter goes on from what the store holds, so the runs of a kill trial share one count.
         writes_ = platform::KeyValueStore::Current().GetInt(kCounterKey);
         if (!o_.ack.empty()) {
@@ -151,9 +146,15 @@ public:
         game::ScriptRunner runner(ro);
         runner_ = &runner;
         double nextRestart = RestartDelay();
-        while (runner.simulatedSeconds() < o_.seconds && !runner.stopped()) {
-            if (runner.simulatedSeconds() >= nextRestart) {
-                Restart();
+        while (runner.simulatedSeconds() < o_.seconds && interrupted == 0) {
+            // The player quit (the exit confirmation), or now and then closes the game: it starts again, at
+            // its start-up scene, as a player would launch it again.
+            if (platform::Application::quitRequested() || runner.simulatedSeconds() >= nextRestart) {
+                if (platform::Application::quitRequested() || Chance(0.25)) {
+                    if (!Relaunch()) return 1;
+                } else {
+                    Restart();
+                }
                 nextRestart = runner.simulatedSeconds() + RestartDelay();
             }
             Act();
@@ -164,7 +165,8 @@ public:
         }
         const double hours = runner.simulatedSeconds() / 3600.0;
         std::cout << "citybus_soak: " << runner.simulatedSeconds() << " simulated seconds (" << hours
-                  << " h), " << frames_ << " frames, " << restarts_ << " restarts and level changes, " << actions_
+                  << " h), " << frames_ << " frames, " << launches_ << " launches, " << restarts_
+                  << " restarts and level changes, " << actions_
                   << " actions (" << refused_ << " refused), " << writes_ << " counted writes, 0 invariant breaks\n";
         return 0;
     }
@@ -174,6 +176,31 @@ private:
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
     bool Chance(double p) { return Uniform(0.0, 1.0) < p; }
     double RestartDelay() { return Uniform(20.0, 240.0); }
+
+    // What the program does at start: the content, the scenes, the start scene (the test level at the
+    // first launch, the start-up scene after that, from where random taps walk the menus).
+    bool Launch(bool first) {
+        game::CommandLine line;
+        line.headless = true;
+        line.maxSpeed = true;
+        line.content = o_.content;
+        line.testLevel = first;
+        game::Script none;
+        ++launches_;
+        return game::HeadlessRun::Prepare(line, none, std::cerr);
+    }
+
+    // Quit and launch again: the store is closed (which saves) and opened again, every engine and game
+    // state starts afresh.
+    bool Relaunch() {
+        ReleaseAll();
+        platform::KeyValueStore::UseInstance(nullptr);
+        game::ResetProcessState();
+        platform::SystemBrowser::SetOpener([](const std::string&) { return true; });
+        platform::KeyValueStore::Open(o_.settings);
+        // Half the launches go straight to a level, as a run with --level does; the rest walk the menus.
+        return Launch(Chance(0.5));
+    }
 
     // A new level of a random kind, as the menus would start it.
     void Restart() {
@@ -330,7 +357,7 @@ private:
     std::vector<std::string> held_;
     std::vector<platform::KeyCode> keys_;
     int ack_ = -1;
-    long long frames_ = 0, restarts_ = 0, actions_ = 0, refused_ = 0, writes_ = 0;
+    long long frames_ = 0, launches_ = 0, restarts_ = 0, actions_ = 0, refused_ = 0, writes_ = 0;
 };
 
 }  // namespace
@@ -345,12 +372,12 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnInterrupt);
     game::ResetProcessState();
     platform::SystemBrowser::SetOpener([](const std::string&) { return true; });
-    std::string settings = o.settings;
-    if (settings.empty()) settings = "/tmp/citybus-soak-" + std::to_string(getpid()) + ".db";
-    auto& store = platform::KeyValueStore::Open(settings);
+    Options run = o;
+    if (run.settings.empty()) run.settings = "/tmp/citybus-soak-" + std::to_string(getpid()) + ".db";
+    auto& store = platform::KeyValueStore::Open(run.settings);
     if (!store.LastMessage().empty()) std::cerr << "citybus_soak: " << store.LastMessage() << "\n";
     platform::Debug::SetEcho(!o.quiet);
-    int code = Soak(o).Run();
+    int code = Soak(run).Run();
     platform::KeyValueStore::UseInstance(nullptr);
     return code;
 }

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "app/ScriptRunner.h"
-#include "platform/core/GameObject.h"
 #include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/input/KeyRebinding.h"
-#include "platform/settings/KeyValueStore.h"
 #include "platform/input/Screen.h"
+#include "platform/settings/KeyValueStore.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "vehicle/PressDepth.h"
@@ -176,9 +176,13 @@ std::vector<KeyBindings::Binding>& KeyBindings::Bound() {
     return table;
 }
 
-const std::vector<KeyBindings::Binding>& KeyBindings::Table() { return Bound(); }
+const std::vector<KeyBindings::Binding>& KeyBindings::Table() {
+    return Bound();
+}
 
-std::string KeyBindings::StoreKey(Control c) { return "KeyBind" + std::to_string(Index(c)); }
+std::string KeyBindings::StoreKey(Control c) {
+    return "KeyBind" + std::to_string(Index(c));
+}
 
 bool KeyBindings::Rebind(Control c, KeyCode key, std::string& message) {
     const int k = static_cast<int>(key);
@@ -225,22 +229,25 @@ void KeyBindings::LoadStoredBindings() {
     }
 }
 
-void KeyBindings::ResetBindings() { Bound() = Defaults(); }
+void KeyBindings::ResetBindings() {
+    Bound() = Defaults();
+}
 
 void KeyBindings::InstallRebinding() {
-    platform::KeyRebinding::Install(
-        {[] {
-             std::vector<platform::KeyRebinding::Row> rows;
-             for (const Binding& b : Table()) rows.push_back({b.action, KeysText(b), b.kind != Kind::Key});
-             return rows;
-         },
-         [](int row, KeyCode key, std::string& message) {
-             if (row < 0 || row >= static_cast<int>(Table().size())) {
-                 message = "No such control";
-                 return false;
-             }
-             return Rebind(Table()[static_cast<std::size_t>(row)].control, key, message);
-         }});
+    platform::KeyRebinding::Install({[] {
+                                         std::vector<platform::KeyRebinding::Row> rows;
+                                         for (const Binding& b : Table())
+                                             rows.push_back({b.action, KeysText(b), b.kind != Kind::Key});
+                                         return rows;
+                                     },
+                                     [](int row, KeyCode key, std::string& message) {
+                                         if (row < 0 || row >= static_cast<int>(Table().size())) {
+                                             message = "No such control";
+                                             return false;
+                                         }
+                                         return Rebind(Table()[static_cast<std::size_t>(row)].control, key,
+                                                       message);
+                                     }});
 }
 
 const KeyBindings::Binding& KeyBindings::Of(Control c) {
@@ -270,7 +277,8 @@ std::vector<std::string> KeyBindings::HelpLines(platform::InputDevice device) {
 
 std::string KeyBindings::MarkdownTable() {
     std::string s = "| Keys | Gamepad | Action |\n|---|---|---|\n";
-    for (const Binding& b : Defaults()) s += "| " + KeysText(b) + " | " + PadText(b) + " | " + b.action + " |\n";
+    for (const Binding& b : Defaults())
+        s += "| " + KeysText(b) + " | " + PadText(b) + " | " + b.action + " |\n";
     return s;
 }
 
@@ -479,6 +487,13 @@ void KeyBindings::SteerWheel(float dt) {
 }
 
 void KeyBindings::SteerTilt(float s) {
+    if (sensor_ && !Input::tiltSensorPresent()) {
+        // The sensor has gone (its pad was pulled out): its last reading must not keep steering.
+        sensor_ = false;
+        platform::Vector3 level = Input::acceleration();
+        level.x = 0.0f;
+        Input::SetAcceleration(level);
+    }
     // Without a sensor only a steering input writes the tilt, so a script's tilt stands.
     if (!sensor_ && s == 0.0f && !tiltSet_) return;
     platform::Vector3 g = sensor_ ? sensorTilt_ : Input::acceleration();

@@ -305,9 +305,10 @@ TEST_F(KeyBindingsTest, WithoutButtonsOrWheelTheKeysTilt) {
     EXPECT_FLOAT_EQ(Input::acceleration().x, 0.0f);
 }
 
-TEST_F(KeyBindingsTest, WithATiltSensorTheSensorSteersAndTheStickWinsWhileHeld) {
+TEST_F(KeyBindingsTest, WithATiltSensorTheSensorSteersTheStickWinsWhileHeldAndAGoneSensorStops) {
     left->SetActive(false);
     right->SetActive(false);
+    Input::SetTiltSensorPresent(true);
     keys.OnTilt({0.25f, -0.9f, -0.3f});
     Frame();
     EXPECT_EQ(Input::acceleration(), (Vector3{0.25f, -0.9f, -0.3f}));
@@ -318,6 +319,14 @@ TEST_F(KeyBindingsTest, WithATiltSensorTheSensorSteersAndTheStickWinsWhileHeld) 
     keys.OnTilt({0.1f, -0.9f, -0.3f});
     Frame();
     EXPECT_FLOAT_EQ(Input::acceleration().x, 0.1f);
+    // The sensor's pad pulled out: its last tilt stops steering; the keys still do.
+    Input::SetTiltSensorPresent(false);
+    Frame();
+    EXPECT_FLOAT_EQ(Input::acceleration().x, 0.0f);
+    keys.OnKey(KeyCode::D, true);
+    Frame();
+    EXPECT_FLOAT_EQ(Input::acceleration().x, 1.0f);
+    keys.OnKey(KeyCode::D, false);
 }
 
 TEST(KeyBindingsTable, TheControlsListShowsThePromptsOfTheLastDeviceUsed) {

@@ -44,7 +44,7 @@ std::string ControlHints::For(const std::string& hint, platform::InputDevice dev
     if (hint == "drive") {
         const std::string go = Bound(C::Accelerate, device), steer = Bound(C::SteerLeft, device),
                           right = Bound(C::SteerRight, device), brake = Bound(C::Brake, device);
-        return "Hold " + go + " to drive, " + steer + " / " + right + " to steer, " + brake + " to brake";
+        return "Hold " + go + " to drive, " + steer + " and " + right + " to steer, " + brake + " to brake";
     }
     return "";
 }

@@ -12,13 +12,23 @@ using namespace platform;
 
 namespace game {
 
-float SignalAhead::RedLineAhead() const {
-    GameObject* bus = GameObject::FindWithTag("Player");
+void SignalAhead::FindLines() {
+    found_ = true;
+    lines_.clear();
+    for (const char* tag : {"Red", "Green"})
+        for (GameObject* line : GameObject::FindGameObjectsWithTag(tag)) lines_.emplace_back(line);
+    bus_ = Ref<GameObject>(GameObject::FindWithTag("Player"));
+}
+
+float SignalAhead::RedLineAhead() {
+    if (!found_ || !bus_) FindLines();
+    GameObject* bus = bus_.get();
     if (!bus) return -1.0f;
     const Vector3 at = bus->transform().position();
     const Vector3 heading = bus->transform().forward();
     float nearest = -1.0f;
-    for (GameObject* line : GameObject::FindGameObjectsWithTag("Red")) {
+    for (const Ref<GameObject>& line : lines_) {
+        if (!line || !line->activeInHierarchy() || line->tag() != "Red") continue;
         const Transform& t = line->transform();
         // A line faces the traffic it stops along its forward axis; the bus must head the same way.
         if (Vector3::Dot(t.forward(), heading) < 0.7f) continue;

@@ -234,13 +234,13 @@ private:
         // What to do next, and how, under the clock.
         GameObject* guidance = K::Widget("Guidance", tc, K::kTop, {0, -96}, {520, 68});
         auto* line = guidance->AddComponent<ObjectiveLine>();
-        GameObject* goal = K::Widget("Objective", &guidance->transform(), K::kTop, {0, 0}, {520, 40});
+        GameObject* goal = K::Widget("Objective", &guidance->transform(), K::kTop, {0, 0}, {520, 36});
         K::AddImage(goal, kPanel, "popup")->raycastTarget = false;
         line->objective = K::AddText(K::Fill("Text", &goal->transform()), "", 28);
         line->objectiveBox = goal;
-        GameObject* tip = K::Widget("Hint", &guidance->transform(), K::kBottom, {0, 0}, {520, 26});
+        GameObject* tip = K::Widget("Hint", &guidance->transform(), K::kBottom, {0, 0}, {520, 30});
         K::AddImage(tip, {0.0f, 0.0f, 0.0f, 0.55f}, "popup")->raycastTarget = false;
-        line->hint = K::AddText(K::Fill("Text", &tip->transform()), "", 20, kGold);
+        line->hint = K::AddText(K::Fill("Text", &tip->transform()), "", 22, kGold);
         line->hintBox = tip;
         h_.objective = line;
 

@@ -211,14 +211,17 @@ TEST_F(HeadlessRunTest, TheWayInSendsEveryMenuEventAndGrantsEachVideoOnce) {
     json r;
     std::string errors;
     ASSERT_EQ(Run("wait 0.5\ntap Ok\nwait 6\ntap EarnCash\nwait 0.5\ntap Play\nwait 3\ntap Career\nwait 3\n"
-                  "tap AdClose\nwait 2.5\ntap EarnCash\nwait 0.5\ntap Play\nwait 3\ntap Select\nwait 8\n",
+                  "tap AdClose\nwait 2.5\ntap EarnCash\nwait 0.5\ntap Play\nwait 3\n"
+                  "tap Level2\nwait 1\ntap Lock\nwait 0.5\ntap Watch\nwait 1\ntap Select\nwait 8\n",
                   r, &errors),
               0)
         << errors;
     EXPECT_EQ(r["scene"]["index"], 6);
-    // One video on the main menu, one in the showroom: 1000 each, once.
+    // One video on the main menu, one in the showroom: 1000 each, once; one unlocks career level 1, which
+    // is then played.
     EXPECT_EQ(r["store"]["Cash"], 2000);
-    EXPECT_EQ(r["ads"]["notices"]["video_completed"], 2);
+    EXPECT_EQ(r["store"]["Level"], 1);
+    EXPECT_EQ(r["ads"]["notices"]["video_completed"], 3);
     struct Expected {
         const char* name;
         double value;
@@ -234,7 +237,10 @@ TEST_F(HeadlessRunTest, TheWayInSendsEveryMenuEventAndGrantsEachVideoOnce) {
         {"Ad_Experiment:Vehicle_Selection_Screen:AdType_Interstitial:Ad_Shown", 0},
         {"RewardedVideo:VehicleSelection:Cash_VideoCompleted", 0},
         {"UI_Navigation:Vehicle_Selection_Screen:Vehicle_0_BtnClick", 0},
-        {"UI_Navigation:Level_Selection_Screen:Level_0_BtnClick", 0},
+        {"Ad_Experiment:Unlock_Next_Level:AdType_RewardedVideo:Ad_Shown", 1},
+        {"UI_Navigation:RewardedVideoPanel:VideoShow_BtnClick", 0},
+        {"RewardedVideo:Level_Selection_Screen:LevelUnlocked_VideoCompleted", 0},
+        {"UI_Navigation:Level_Selection_Screen:Level_1_BtnClick", 0},
         {"UI_Navigation:Level_Selection_Screen:BonusLevel_-1_BtnClick", 0},
         {"Ad_Experiment:Loading_Screen:AdType_Interstitial:Ad_Shown", 0},
         {"UI_Navigation:Gameplay_Screen:Screen_Opened", 0},

@@ -32,9 +32,9 @@ public:
 };
 
 Vector2 SlotPlace(int slot) {
-    if (LevelSelection::IsBonusSlot(slot)) return {470, 150.0f - static_cast<float>(slot / 4) * 150.0f};
+    if (LevelSelection::IsBonusSlot(slot)) return {500, 150.0f - static_cast<float>(slot / 4) * 150.0f};
     const int level = LevelSelection::CareerLevelOfSlot(slot);
-    return {-570.0f + static_cast<float>(level % 5) * 200.0f, level < 5 ? 110.0f : -90.0f};
+    return {-480.0f + static_cast<float>(level % 5) * 190.0f, level < 5 ? 110.0f : -90.0f};
 }
 }  // namespace
 
@@ -48,7 +48,7 @@ void MenuScenes::BuildLevelSelection(const MenuConfig& config) {
     };
     Transform* r = &root->transform();
     K::Label("Title", r, K::kTop, {-160, -30}, {900, 70}, "CHOOSE A LEVEL", 54)->alignment = TextAnchor::MiddleCenter;
-    K::Label("BonusTitle", r, K::kTop, {470, -70}, {300, 50}, "SCHOOL BUS", 30)->alignment = TextAnchor::MiddleCenter;
+    K::Label("BonusTitle", r, K::kTop, {500, -70}, {300, 50}, "SCHOOL BUS", 30)->alignment = TextAnchor::MiddleCenter;
 
     GameObject* panel = K::Widget("LevelPanel", r, K::kCentre, {0, 0}, {1280, 720});
     GameObject* texts = K::Widget("TextBase", r, K::kBottom, {-160, 130}, {900, 60});

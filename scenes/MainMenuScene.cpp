@@ -70,7 +70,7 @@ void DesktopPart(GameObject* panel, Transform* root) {
         desk->values.emplace_back(n, Ref<Text>(value));
         y -= 64;
     }
-    K::MakeButton("Keys", p, K::kTop, {300, y - 6}, {360, 60}, "KEYBOARD KEYS", MenuKit::kBlue, [ds] {
+    K::MakeButton("Keys", p, K::kTop, {430, y}, {280, 54}, "KEYBOARD KEYS", MenuKit::kBlue, [ds] {
         if (ds) ds->OpenKeys();
     });
 
@@ -152,7 +152,7 @@ SettingsWidgets Settings(Transform* root, const Dispatcher& d, const Ref<MainMen
         arrow->SetActive(k == 0);
         w.arrows.push_back(arrow);
     }
-    MenuKit::Dispatch("Cancel", p, K::kBottom, {0, 24}, {260, 70}, "DONE", MenuKit::kGreen, d);
+    MenuKit::Dispatch("Cancel", p, K::kBottom, {-250, 24}, {260, 70}, "DONE", MenuKit::kGreen, d);
     DesktopPart(w.panel, root);
     return w;
 }

@@ -147,7 +147,7 @@ void MenuScenes::BuildVehicleSelection(const GameContent& content) {
     GameObject* views = GameObject::Create("Views");
     // The camera stands to the front right of the bay and looks a little past the bus, so the bus sits left
     // of the property bars.
-    const Vector3 viewOffset{11.0f, 4.6f, 12.5f}, lookOffset{3.2f, 1.2f, -3.6f};
+    const Vector3 viewOffset{11.0f, 4.6f, 12.5f}, lookOffset{-3.8f, 1.2f, 1.8f};
     for (int i = 0; i < VehicleSelection::kVehicles && i < static_cast<int>(figures.vehicles.size()); ++i) {
         const auto& v = figures.vehicles[static_cast<std::size_t>(i)];
         screen->buses.emplace_back(ShowroomBus(v, i, content.vehicles.colours[static_cast<std::size_t>(i)],

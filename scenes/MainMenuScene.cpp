@@ -152,7 +152,7 @@ SettingsWidgets Settings(Transform* root, const Dispatcher& d, const Ref<MainMen
         arrow->SetActive(k == 0);
         w.arrows.push_back(arrow);
     }
-    MenuKit::Dispatch("Cancel", p, K::kBottom, {-250, 24}, {260, 70}, "DONE", MenuKit::kGreen, d);
+    MenuKit::Dispatch("Cancel", p, K::kBottom, {0, 24}, {260, 70}, "DONE", MenuKit::kGreen, d);
     DesktopPart(w.panel, root);
     return w;
 }

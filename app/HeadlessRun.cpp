@@ -15,6 +15,7 @@
 #include "scenes/GameplayScene.h"
 #include "services/CrossPromotionSettings.h"
 #include "menus/FpsCounter.h"
+#include "scenes/MenuKit.h"
 #include "scenes/MenuScenes.h"
 
 #ifndef CITYBUS_SOUNDS_DIR
@@ -67,6 +68,8 @@ bool HeadlessRun::Prepare(const CommandLine& c, Script& script, std::ostream& er
         platform::DontDestroyOnLoad(store);
     }
     FpsCounter::Ensure();
+    // The music manager the start-up scene makes, so a run that starts in a later scene has its music too.
+    MenuKit::EnsureMusicManager();
     platform::SceneManager::LoadSceneImmediate(c.StartScene());
     return true;
 }

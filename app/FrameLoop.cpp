@@ -142,10 +142,11 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
         fpsCap = c.fpsCap;
         fitScreen();
     };
+    // The player's keys in every windowed run (a screenshot of the key list shows them too).
+    KeyBindings::LoadStoredBindings();
+    KeyBindings::InstallRebinding();
     if (interactive) {
         platform::DisplaySettings::SetModes(DisplayModes());
-        KeyBindings::LoadStoredBindings();
-        KeyBindings::InstallRebinding();
         const platform::KeyValueStore& kv = platform::KeyValueStore::Current();
         if (kv.HasKey("Fullscreen")) applyDisplay(platform::DisplaySettings::Load());
         if (!o.qualityGiven && (kv.GetInt("Quality") == 1 || kv.GetInt("Quality") == 2))

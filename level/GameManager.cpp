@@ -361,14 +361,12 @@ void GameManager::ActivateInnerView(bool shouldActivate) {
     }
 }
 
-// Completed by the rewarded-offer work.
 void GameManager::ResetRVButtons() {
     SetActive(unlockMapButton, !DataStorage::HasMap());
     SetActive(unlockSteeringButton, !DataStorage::HasSteering());
     SetActive(unlockTiltButton, !DataStorage::HasTilt());
 }
 
-// Completed by the rewarded-offer work.
 void GameManager::RewardedPanel(int value) {
     PlayerStop(false);
     if (time_system) time_system->TimeStopResume(false);
@@ -380,7 +378,6 @@ void GameManager::RewardedPanel(int value) {
     SetChildActive(offer, value == 0 ? 1 : 0, false);
 }
 
-// Completed by the rewarded-offer work.
 void GameManager::VideoComplete() {
     // A controller whose scene is still loading has offered nothing yet: the video belonged to the scene
     // before, whose offer is gone with it.
@@ -391,7 +388,6 @@ void GameManager::VideoComplete() {
     ResetRVButtons();
 }
 
-// Completed by the rewarded-offer work.
 bool GameManager::GrantReward(RewardedVideoType purpose) {
     switch (purpose) {
         case RewardedVideoType::TimesUp:
@@ -438,7 +434,6 @@ bool GameManager::GrantReward(RewardedVideoType purpose) {
     }
 }
 
-// Completed by the rewarded-offer work.
 void GameManager::RefillCash() {
     if (DataStorage::Cash() < kRefillPrice) {
         DeactivePanel(1);
@@ -455,7 +450,6 @@ void GameManager::RefillCash() {
     ResetRVButtons();
 }
 
-// Completed by the rewarded-offer work.
 void GameManager::WatchVideo() {
     if (!PluginsInitialization::isPluginInitialized) return;
     AdvertService::ShowRewardedVideo(kGameplayPlacement);
@@ -463,13 +457,11 @@ void GameManager::WatchVideo() {
     AdvertService::LoadRewardedVideo(kGameplayPlacement);
 }
 
-// Completed by the rewarded-offer work.
 void GameManager::FailureToShow() {
     DeactivePanel(1);
     ActivePanel(2);
 }
 
-// Completed by the rewarded-offer work.
 void GameManager::WatchTimeRV() {
     RewardedVideoHandler::m_RewardedVideoType = RewardedVideoType::TimesUp;
     WatchVideo();
@@ -477,49 +469,42 @@ void GameManager::WatchTimeRV() {
                                  timeReward);
 }
 
-// Completed by the rewarded-offer work.
 void GameManager::WatchGetMoreTimeRV() {
     RewardedVideoHandler::m_RewardedVideoType = RewardedVideoType::TimesUp;
     WatchVideo();
     AnalyticsEvents::DesignEvent("Ad_Experiment:Get_More_Time:AdType_RewardedVideo:Ad_Shown");
 }
 
-// Completed by the rewarded-offer work.
 void GameManager::WatchFuelRV() {
     RewardedVideoHandler::m_RewardedVideoType = RewardedVideoType::Fuel;
     WatchVideo();
     AnalyticsEvents::DesignEvent("Ad_Experiment:Fuel_Finished_Screen:AdType_RewardedVideo:Ad_Shown");
 }
 
-// Completed by the rewarded-offer work.
 void GameManager::WatchGetMoreFuelRV() {
     RewardedVideoHandler::m_RewardedVideoType = RewardedVideoType::Fuel;
     WatchVideo();
     AnalyticsEvents::DesignEvent("Ad_Experiment:Get_More_Fuel:AdType_RewardedVideo:Ad_Shown");
 }
 
-// Completed by the rewarded-offer work.
 void GameManager::WatchUnlockMapRV() {
     RewardedVideoHandler::m_RewardedVideoType = RewardedVideoType::UnlockMap;
     WatchVideo();
     AnalyticsEvents::DesignEvent("Ad_Experiment:Unlock_Map:AdType_RewardedVideo:Ad_Shown");
 }
 
-// Completed by the rewarded-offer work.
 void GameManager::WatchTiltRV() {
     RewardedVideoHandler::m_RewardedVideoType = RewardedVideoType::UnlockTiltControl;
     WatchVideo();
     AnalyticsEvents::DesignEvent("Ad_Experiment:Unlock_Tilt_Control:AdType_RewardedVideo:Ad_Shown");
 }
 
-// Completed by the rewarded-offer work.
 void GameManager::WatchSteeringRV() {
     RewardedVideoHandler::m_RewardedVideoType = RewardedVideoType::UnlockSteeringWheel;
     WatchVideo();
     AnalyticsEvents::DesignEvent("Ad_Experiment:Unlock_SteeringWheel_Control:AdType_RewardedVideo:Ad_Shown");
 }
 
-// Completed by the rewarded-offer work.
 void GameManager::WatchDoubleYourReward() {
     RewardedVideoHandler::m_RewardedVideoType = RewardedVideoType::DoubleYourReward;
     WatchVideo();

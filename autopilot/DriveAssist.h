@@ -5,11 +5,13 @@
 // the bus is, how fast it goes, the steering angle, the lights and what stands on the road ahead. The
 // caller presses the controls (the script runner, through the event system, as a finger would).
 //
-// The way follows the street grid in the kerb-side lane (the lane of the stop bays), moving to the inner
-// lane for a right turn, which a bus cannot take from the kerb. It signals about 35 m before each turn,
-// stops at red stop lines it can still stop for, waits for traffic and pedestrians on its way, keeps
-// below turning speeds, and slows to a halt in the bay (below the 4 m/s the bay asks for). Steering is
-// pure pursuit from the rear axle, the steering buttons held while the wheels lag the wanted angle.
+// The way follows the street grid in the kerb-side lane (the lane of the stop bays), moving over to the
+// lane's inner edge for a right turn, which a bus cannot take from the kerb, and coming out of a left turn
+// a little inside the lane. It signals about 35 m before each turn, stops at red stop lines it can still
+// stop for, turns only into a junction clear of traffic, waits for traffic and pedestrians on its way and
+// for a check post's arm, keeps below turning speeds, and slows to a halt in the bay (below the 4 m/s the
+// bay asks for). Steering is pure pursuit from the rear axle, the steering buttons held while the wheels
+// lag the wanted angle.
 //
 // A parking spot (a bonus level's "Parking0", ...) is driven to over the open car park instead: a smooth
 // curve onto the spot's axis and straight in; when the spot faces away from the bus it drives past and

@@ -232,27 +232,27 @@ private:
                                      kAmber, Call(gm_, &GameManager::WatchUnlockMapRV));
 
         // What to do next, and how, under the clock.
-        GameObject* guidance = K::Widget("Guidance", tc, K::kTop, {0, -96}, {520, 68});
+        GameObject* guidance = K::Widget("Guidance", tc, K::kTop, {0, -94}, {520, 60});
         auto* line = guidance->AddComponent<ObjectiveLine>();
-        GameObject* goal = K::Widget("Objective", &guidance->transform(), K::kTop, {0, 0}, {520, 36});
+        GameObject* goal = K::Widget("Objective", &guidance->transform(), K::kTop, {0, 0}, {520, 33});
         K::AddImage(goal, kPanel, "popup")->raycastTarget = false;
-        line->objective = K::AddText(K::Fill("Text", &goal->transform()), "", 28);
+        line->objective = K::AddText(K::Fill("Text", &goal->transform()), "", 26);
         line->objectiveBox = goal;
-        GameObject* tip = K::Widget("Hint", &guidance->transform(), K::kBottom, {0, 0}, {520, 30});
+        GameObject* tip = K::Widget("Hint", &guidance->transform(), K::kBottom, {0, 0}, {520, 26});
         K::AddImage(tip, {0.0f, 0.0f, 0.0f, 0.55f}, "popup")->raycastTarget = false;
-        line->hint = K::AddText(K::Fill("Text", &tip->transform()), "", 22, kGold);
+        line->hint = K::AddText(K::Fill("Text", &tip->transform()), "", 20, kGold);
         line->hintBox = tip;
         h_.objective = line;
 
         // Right of the objective: the red signal that governs the bus's lane, with the metres to its line.
-        GameObject* ahead = K::Widget("SignalAhead", tc, K::kTop, {317, -96}, {104, 68});
+        GameObject* ahead = K::Widget("SignalAhead", tc, K::kTop, {317, -94}, {104, 60});
         auto* watch = ahead->AddComponent<SignalAhead>();
-        GameObject* mark = K::Widget("RedAhead", &ahead->transform(), K::kCentre, {0, 0}, {104, 68});
+        GameObject* mark = K::Widget("RedAhead", &ahead->transform(), K::kCentre, {0, 0}, {104, 60});
         K::AddImage(mark, kPanel, "popup")->raycastTarget = false;
-        GameObject* head = K::Widget("SignalHead", &mark->transform(), K::kLeft, {8, 0}, {22, 56});
+        GameObject* head = K::Widget("SignalHead", &mark->transform(), K::kLeft, {8, 0}, {20, 52});
         K::AddImage(head, {0.08f, 0.08f, 0.09f, 1.0f})->raycastTarget = false;
         for (int k = 0; k < 3; ++k) {
-            GameObject* lamp = K::Widget("Lamp", &head->transform(), K::kTop, {0, -3.0f - 17.0f * k}, {15, 15});
+            GameObject* lamp = K::Widget("Lamp", &head->transform(), K::kTop, {0, -3.0f - 16.0f * k}, {14, 14});
             K::AddImage(lamp, k == 0 ? Color{1.0f, 0.18f, 0.12f, 1.0f} : Color{0.25f, 0.25f, 0.27f, 1.0f}, "lamp")
                 ->raycastTarget = false;
         }
@@ -430,7 +430,7 @@ private:
                       const std::string& text, Color colour) {
         GameObject* p = K::Widget(name, parent, K::kTop, at, size);
         if (colour.a > 0.0f) K::AddImage(p, colour, "popup")->raycastTarget = false;
-        if (!text.empty()) K::AddText(K::Fill("Text", &p->transform()), text, 28);
+        if (!text.empty()) K::AddText(K::Fill("Text", &p->transform()), text, 24);
         auto* anim = p->AddComponent<Animation>();
         anim->playAutomatically = false;
         anim->AddClip(FadeClip());
@@ -446,20 +446,21 @@ private:
         Transform* g = &group->transform();
         const Color gain{0.12f, 0.45f, 0.20f, 0.9f}, loss{0.55f, 0.12f, 0.12f, 0.9f}, none{0, 0, 0, 0};
         // Above the bus, between the side clusters: gains left of losses, then cash and belt, then the
-        // wrong-direction warning, so notices arriving together never cover each other.
-        const Vector2 half{244, 48}, whole{492, 48};
+        // wrong-direction warning, so notices arriving together never cover each other; three thin rows
+        // keep clear of the bus in the high view too.
+        const Vector2 half{244, 30}, whole{492, 30};
         const float left = -124, right = 124;
-        h_.gains = {Popup("GainFrame", g, {left, -166}, half, "", gain),
-                    Popup("GainIndicator", g, {left, -166}, half, "+20 XP  Indicator used", none),
-                    Popup("GainGreenLight", g, {left, -166}, half, "+40 XP  Green light", none),
-                    Popup("GainStop", g, {left, -166}, half, "+50 XP  Well parked", none)};
-        h_.losses = {Popup("LossFrame", g, {right, -166}, half, "", loss),
-                     Popup("LossIndicator", g, {right, -166}, half, "-10 XP  No indicator", none),
-                     Popup("LossRedLight", g, {right, -166}, half, "-20 XP  Red light", none),
-                     Popup("LossCollision", g, {right, -166}, half, "-50 XP  Collision", none)};
-        h_.cashMessage = Popup("CashMessage", g, {left, -220}, half, "+500 Cash", {0.55f, 0.45f, 0.05f, 0.9f});
-        h_.seatBeltMessage = Popup("SeatBeltMessage", g, {right, -220}, half, "+100 XP  Seat belt on", gain);
-        h_.wrongDirectionMessage = Popup("WrongDirectionMessage", g, {0, -274}, whole, "Wrong direction!", loss);
+        h_.gains = {Popup("GainFrame", g, {left, -158}, half, "", gain),
+                    Popup("GainIndicator", g, {left, -158}, half, "+20 XP  Indicator used", none),
+                    Popup("GainGreenLight", g, {left, -158}, half, "+40 XP  Green light", none),
+                    Popup("GainStop", g, {left, -158}, half, "+50 XP  Well parked", none)};
+        h_.losses = {Popup("LossFrame", g, {right, -158}, half, "", loss),
+                     Popup("LossIndicator", g, {right, -158}, half, "-10 XP  No indicator", none),
+                     Popup("LossRedLight", g, {right, -158}, half, "-20 XP  Red light", none),
+                     Popup("LossCollision", g, {right, -158}, half, "-50 XP  Collision", none)};
+        h_.cashMessage = Popup("CashMessage", g, {left, -191}, half, "+500 Cash", {0.55f, 0.45f, 0.05f, 0.9f});
+        h_.seatBeltMessage = Popup("SeatBeltMessage", g, {right, -191}, half, "+100 XP  Seat belt on", gain);
+        h_.wrongDirectionMessage = Popup("WrongDirectionMessage", g, {0, -224}, whole, "Wrong direction!", loss);
     }
 
     // The six result figures of one panel, each with its unit after it.

@@ -219,6 +219,19 @@ TEST_P(HudLayoutTest, NothingCoversTheBusOrAnotherWidget) {
     Check("pop-ups");
     for (Transform* t : popups->transform().children()) t->gameObject()->SetActive(false);
 
+    // The high view shows the bus larger and further up the screen, with the notices above it.
+    GameObject::Find("CameraButton")->GetComponent<Button>()->Press();
+    SettleCamera();
+    for (const char* n : {"GainFrame", "GainIndicator", "LossFrame", "LossRedLight", "CashMessage",
+                          "SeatBeltMessage", "WrongDirectionMessage"})
+        popups->transform().Find(n)->gameObject()->SetActive(true);
+    Engine::Tick(1.0f / 60.0f);
+    Check("high view");
+    for (Transform* t : popups->transform().children()) t->gameObject()->SetActive(false);
+    GameObject::Find("CameraButton")->GetComponent<Button>()->Press();
+    GameObject::Find("CameraButton")->GetComponent<Button>()->Press();
+    SettleCamera();
+
     // At a stop: the engine is off and the door buttons take their turn.
     gm->ToggleEngine();
     auto* doors = GameObject::Find("DoorButtons");

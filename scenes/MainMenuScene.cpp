@@ -2,6 +2,10 @@
 // confirmation and the daily-reward calendar.
 
 #include "data/DataStorage.h"
+#include "loaders/GameContent.h"
+#include "menus/CameraDrift.h"
+#include "platform/render/Light.h"
+#include "scenes/CityBuilder.h"
 #include "menus/DailyRewardPanel.h"
 #include "menus/DesktopSettings.h"
 #include "menus/MainMenu.h"
@@ -190,10 +194,27 @@ GameObject* DailyPanel(Transform* root, const Dispatcher& d, const MenuConfig& c
     MenuKit::Dispatch("Cancel", &p->transform(), K::kBottom, {150, 30}, {260, 76}, "CLOSE", MenuKit::kGrey, d);
     return p;
 }
+
+// The city behind the menu, without its traffic and people, seen from a camera circling over the depot.
+void CityBehind(const GameContent& content) {
+    CityMap city = content.city;
+    city.traffic.clear();
+    city.pedestrians.clear();
+    CityBuilder::Build(city);
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform().setEulerAngles({50, -30, 0});
+    sun->AddComponent<Light>()->type = Light::Type::Directional;
+    const Vector3 depot = content.levels.career.empty() ? Vector3{} : content.levels.career[0].start.position;
+    GameObject* cam = MenuKit::CameraAt(depot + Vector3{0, 45, 90}, depot);
+    cam->AddComponent<CameraDrift>()->centre = depot;
+}
 }  // namespace
 
-void MenuScenes::BuildMainMenu(const MenuConfig& config) {
-    GameObject* root = MenuKit::Canvas("Menu");
+void MenuScenes::BuildMainMenu(const GameContent& content, const MenuConfig& config) {
+    CityBehind(content);
+    GameObject* root = MenuKit::Canvas("Menu", false);
+    // A light veil over the city keeps the buttons and the title readable.
+    K::AddImage(K::Fill("Veil", &root->transform()), {0.05f, 0.07f, 0.12f, 0.35f})->raycastTarget = false;
     GameObject* events = GameObject::Create("MainMenuHandling");
     auto* menu = events->AddComponent<MainMenu>();
     Ref<MainMenu> m(menu);

@@ -24,7 +24,7 @@ void MenuScenes::Build(int index, const GameContent& content) {
     if (index <= 4) CrossPromotionBuilder::AddDownloader();
     switch (index) {
         case 0: BuildStartup(config); break;
-        case 1: BuildMainMenu(config); break;
+        case 1: BuildMainMenu(content, config); break;
         case 2: BuildModeSelection(); break;
         case 3: BuildVehicleSelection(content); break;
         case 4: BuildLevelSelection(config); break;

@@ -26,7 +26,7 @@ public:
     static void Build(int index, const GameContent& content);
 
     static void BuildStartup(const MenuConfig& config);
-    static void BuildMainMenu(const MenuConfig& config);
+    static void BuildMainMenu(const GameContent& content, const MenuConfig& config);
     static void BuildModeSelection();
     static void BuildVehicleSelection(const GameContent& content);
     static void BuildLevelSelection(const MenuConfig& config);

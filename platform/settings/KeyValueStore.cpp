@@ -10,6 +10,7 @@
 
 #include <array>
 #include <bit>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -154,6 +155,22 @@ int LostLogCommits(const fs::path& log) {
     return behind ? lost : 0;
 }
 
+// `file` for a "file:" URI: every byte but letters, digits, "/", "-", "_", "." and "~" percent-encoded.
+std::string UriPath(const fs::path& file) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : fs::absolute(file).string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+    }
+    return out;
+}
+
 // Takes the lock that makes this process the file's one owner; -1 when another holds it (`busy`) or when no
 // lock file can be made (a read-only folder: nothing can be written there anyway).
 int TakeOwnership(const fs::path& file, bool& busy) {
@@ -272,6 +289,12 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const fs::path& file) {
         return store;
     }
     if (verdict == Verdict::Failed) {
+        // A file (or folder) we may not write: SQLite can still read it when asked for reading only.
+        const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+        if (fs::exists(status) && (::access(file.c_str(), W_OK) != 0 || ::access(folder.c_str(), W_OK) != 0)) {
+            store->ReadOnlyCopy(file, "read-only");
+            return store;
+        }
         store->Report("settings: cannot open " + name + " (" + reason + "); " + kNotKept);
         return store;
     }
@@ -297,16 +320,25 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const fs::path& file) {
 void KeyValueStore::ReadOnlyCopy(const fs::path& file, const std::string& why) {
     const std::string name = file.string();
     std::string reason;
-    int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
-    std::string tableSql;
-    if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(db_, kSaveWaitMs);
-        rc = Query(db_, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'kv'",
-                   [&](sqlite3_stmt* st) { tableSql = ColumnText(st, 0); });
+    bool ours = false;
+    // Reading a file of ours needs its shared-memory file, which a folder we may not write cannot take; then
+    // the file is read as it is on the disk (as "immutable"), which a store closed cleanly is.
+    for (const bool immutable : {false, true}) {
+        const std::string uri = immutable ? "file:" + UriPath(file) + "?immutable=1" : name;
+        int rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0),
+                                 nullptr);
+        std::string tableSql;
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db_, kSaveWaitMs);
+            rc = Query(db_, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'kv'",
+                       [&](sqlite3_stmt* st) { tableSql = ColumnText(st, 0); });
+        }
+        ours = rc == SQLITE_OK && tableSql == kTableSql && ReadValues();
+        if (!ours && reason.empty()) reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        CloseFile();
+        if (ours) break;
+        values_.clear();
     }
-    const bool ours = rc == SQLITE_OK && tableSql == kTableSql && ReadValues();
-    if (!ours) reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-    CloseFile();
     if (ours) {
         Report("settings: " + name + " is " + why + "; this run starts from its settings but " + kNotKept);
     } else {

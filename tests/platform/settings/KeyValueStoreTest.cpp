@@ -346,17 +346,35 @@ TEST_F(KeyValueStoreTest, OneStoreOwnsAFileASecondReadsItAndKeepsItsChangesInMem
 }
 
 TEST_F(KeyValueStoreTest, AReadOnlyFileIsReadAndSaysSoAtTheStart) {
-    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
     {
         auto store = KeyValueStore::OpenFile(file_);
         store->SetInt("Level", 4);
     }
-    fs::permissions(file_, fs::perms::owner_read | fs::perms::group_read);
-    auto store = KeyValueStore::OpenFile(file_);
-    EXPECT_NE(store->LastMessage().find(file_.string() + " is read-only"), std::string::npos)
-        << store->LastMessage();
-    EXPECT_EQ(store->GetInt("Level"), 4);
-    EXPECT_FALSE(store->IsPersistent());
+    // The file and its folder may not be written: by another user (root is not bound by file modes, so a
+    // child of root becomes nobody), else through their modes.
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    const bool root = geteuid() == 0;
+    if (!root) {
+        fs::permissions(file_, fs::perms::owner_read);
+        fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (root && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        auto store = KeyValueStore::OpenFile(file_);
+        if (store->LastMessage().find(file_.string() + " is read-only; this run starts from its settings") ==
+            std::string::npos)
+            _exit(1);
+        _exit(store->GetInt("Level") == 4 && !store->IsPersistent() ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fs::permissions(dir_, fs::perms::owner_all);
+    fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no read-only message, 2: values not read, 3: cannot become nobody";
 }
 
 TEST_F(KeyValueStoreTest, UnusableLocationKeepsSettingsInMemoryAndSaysWhy) {

@@ -84,6 +84,9 @@ GameObject* TrafficBuilder::Vehicle(const std::string& name, const std::string& 
     agent->radius = s.agentRadius;
     agent->height = s.body.y + s.cabinHeight;
     agent->areaMask = AreaMask();
+    // It keeps its lane and queues (its front volume halts it behind another vehicle): steering round a
+    // halted vehicle would take it into the oncoming lanes.
+    agent->obstacleAvoidance = false;
     auto* route = v->AddComponent<RouteFollower>();
     route->reachDistance = 3.0f;
     // The loop from the point ahead of where the vehicle stands.

@@ -5,6 +5,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
+#include "platform/navigation/NavMeshAgent.h"
 
 using namespace platform;
 
@@ -39,7 +40,17 @@ void TrafficStop::OnTriggerEnter(Collider& other) {
             StopTraffic();
             StartCoroutine(StartTimer());
         }
+    } else if (IsOtherVehicle(other)) {
+        // Queues behind another vehicle.
+        ++vehicles_;
+        StopTraffic();
     }
+}
+
+bool TrafficStop::IsOtherVehicle(Collider& other) const {
+    Transform* owner = other.transform().parent();
+    return other.gameObject()->name() == "Body" && !other.isTrigger() && owner &&
+           owner != transform().parent() && owner->gameObject()->GetComponent<NavMeshAgent>();
 }
 
 void TrafficStop::OnTriggerExit(Collider& other) {
@@ -48,9 +59,11 @@ void TrafficStop::OnTriggerExit(Collider& other) {
         blockers_ = std::max(0, blockers_ - 1);
     else if (g->CompareTag("PlayerBody"))
         buses_ = std::max(0, buses_ - 1);
+    else if (IsOtherVehicle(other))
+        vehicles_ = std::max(0, vehicles_ - 1);
     else
         return;
-    if (blockers_ == 0 && buses_ == 0) ResumeTraffic();
+    if (blockers_ == 0 && buses_ == 0 && vehicles_ == 0) ResumeTraffic();
 }
 
 void TrafficStop::StopTraffic() {
@@ -67,7 +80,7 @@ Routine TrafficStop::StartTimer() {
     startTime = Time::time();
     co_await WaitUntil([this] { return startTime + maxWaitTime <= Time::time(); });
     // Driving on while the bus still stands in front would run into it.
-    if (buses_ == 0 && blockers_ == 0) ResumeTraffic();
+    if (buses_ == 0 && blockers_ == 0 && vehicles_ == 0) ResumeTraffic();
 }
 
 }  // namespace game

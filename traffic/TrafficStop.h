@@ -55,8 +55,10 @@ public:
     platform::Routine StartTimer();
 
 private:
-    // Red-light blockers and bus bodies inside the volume now.
-    int blockers_ = 0, buses_ = 0;
+    // The body of another traffic vehicle.
+    bool IsOtherVehicle(platform::Collider& other) const;
+    // Red-light blockers, bus bodies and other vehicles' bodies inside the volume now.
+    int blockers_ = 0, buses_ = 0, vehicles_ = 0;
 };
 
 }  // namespace game

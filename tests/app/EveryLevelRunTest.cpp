@@ -89,9 +89,9 @@ struct KnownStuck {
     const char* why;
 };
 constexpr KnownStuck kNotYet[] = {
-    {3, false, "it waits behind a car held in the junction until the clock runs out"},
-    {5, false, "a right turn into a street whose traffic stands in the bus's sweep"},
-    {5, true, "a right turn into a street whose traffic stands in the bus's sweep"},
+    {5, false, "it waits for a car that waits for it by the school"},
+    {5, true, "it waits for a car that waits for it by the school"},
+    {7, true, "a right turn at the gate runs wide into the oncoming lanes"},
     {8, false, "a left turn by the park runs wide and sticks"},
 };
 

@@ -102,5 +102,22 @@ TEST_F(TrafficStopTest, NeverDrivesIntoTheBusStandingInFrontOfIt) {
     EXPECT_GT(Travel(1.0f), 4.0f);
 }
 
+// A car behind one that waits for the bus halts behind it, in its lane, rather than driving into or round it.
+TEST_F(TrafficStopTest, QueuesBehindAHaltedCar) {
+    Volume("BusBody", "PlayerBody", {2, 1, -10}, {3, 2, 12});
+    TrafficStop* first = BuildCar(-40);
+    GameObject* ahead = car;
+    TrafficStop* second = BuildCar(-60);
+    // As the city's cars: they keep their lane instead of steering round each other.
+    for (GameObject* c : {ahead, car}) c->GetComponent<platform::NavMeshAgent>()->obstacleAvoidance = false;
+    Begin();
+    Run(8.0f);
+    EXPECT_TRUE(first->check);
+    EXPECT_TRUE(second->check);
+    const Vector3 a = ahead->transform().position(), b = car->transform().position();
+    EXPECT_GT(a.z - b.z, 4.5f) << "the second car stands clear of the first";
+    EXPECT_NEAR(b.x, 2.0f, 0.3f) << "and in its lane";
+}
+
 }  // namespace
 }  // namespace game

@@ -57,13 +57,25 @@ void MenuScenes::BuildStartup(const MenuConfig& config) {
     K::AddImage(road, {0.18f, 0.18f, 0.2f, 1.0f})->raycastTarget = false;
     GameObject* bus = K::Widget("SplashBus", &splash->transform(), K::kBottom, {-300, 30}, {260, 90});
     K::AddImage(bus, {0.93f, 0.75f, 0.18f, 1.0f}, "button")->raycastTarget = false;
+    // Windows, a door and two wheels, so the shape reads as a bus at a glance.
+    for (int i = 0; i < 5; ++i) {
+        GameObject* w = K::Widget("Window " + std::to_string(i), &bus->transform(), K::kUpperLeft,
+                                  {14.0f + static_cast<float>(i) * 40.0f, -12}, {32, 30});
+        K::AddImage(w, {0.62f, 0.80f, 0.92f, 1.0f})->raycastTarget = false;
+    }
+    GameObject* door = K::Widget("Door", &bus->transform(), K::kUpperRight, {-14, -12}, {30, 66});
+    K::AddImage(door, {0.20f, 0.26f, 0.34f, 1.0f})->raycastTarget = false;
+    for (float x : {50.0f, 200.0f}) {
+        GameObject* wheel = K::Widget("Wheel", &bus->transform(), K::kLowerLeft, {x - 20.0f, -18}, {40, 40});
+        K::AddImage(wheel, {0.10f, 0.10f, 0.12f, 1.0f}, "circle")->raycastTarget = false;
+    }
     K::Label("Title", &splash->transform(), K::kTop, {0, -150}, {1100, 150}, "CITY BUS", 120)->alignment =
         TextAnchor::MiddleCenter;
     K::Label("Tagline", &splash->transform(), K::kTop, {0, -260}, {1100, 60}, "Drive the route. Serve every stop.", 36)
         ->alignment = TextAnchor::MiddleCenter;
 
     // The consent panel, in plain words.
-    GameObject* panel = MenuKit::Panel("ConsentPanel", &root->transform(), {860, 470}, true);
+    GameObject* panel = MenuKit::Panel("ConsentPanel", &root->transform(), {860, 560}, true);
     auto* consent = panel->AddComponent<UserConsent>();
     consent->Policy = static_cast<StudioPrivacyPolicy>(config.privacyPolicy);
     consent->loadingIndicator = Ref<GameObject>(loading);

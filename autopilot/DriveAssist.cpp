@@ -154,16 +154,7 @@ bool DriveAssist::Begin(const std::string& stopName, std::string& why) {
     junctionHalf_ = half;
     const CityMap& city = plan->city();
     const auto lanePoint = [&](Vector3 p, int h, float offset, float ahead) {
-        const Vector3 f = StreetPlan::Direction(h), r = StreetPlan::Right(h);
-        // The street line the point lies on, from the other coordinate.
-        const bool alongZ = h == 0 || h == 180;
-        const float line = std::round((alongZ ? p.x : p.z) / city.pitch()) * city.pitch();
-        Vector3 on = p + f * ahead;
-        if (alongZ)
-            on.x = line;
-        else
-            on.z = line;
-        return on + r * offset;
+        return plan->OnLane(p, h, offset, ahead);
     };
     Add(from, kCruise);
     Add(lanePoint(from, heading, kerb, 8.0f), kCruise, StreetPlan::Direction(heading));

@@ -1,5 +1,6 @@
 #include "city/StreetPlan.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -124,6 +125,44 @@ std::array<int, 2> StreetPlan::JunctionBehind(Vector3 p, int heading) const {
     const int k = heading == 0 || heading == 90 ? static_cast<int>(std::floor(t / pitch))
                                                 : static_cast<int>(std::ceil(t / pitch));
     return alongZ ? std::array<int, 2>{cross, k} : std::array<int, 2>{k, cross};
+}
+
+bool StreetPlan::OnStreet(Vector3 p) const {
+    const float pitch = city_.pitch();
+    const float dx = std::abs(p.x - std::round(p.x / pitch) * pitch);
+    const float dz = std::abs(p.z - std::round(p.z / pitch) * pitch);
+    const float x1 = city_.StreetX(city_.blocksX) + halfWidth(), z1 = city_.StreetZ(city_.blocksZ) + halfWidth();
+    const bool inside = p.x > -halfWidth() && p.z > -halfWidth() && p.x < x1 && p.z < z1;
+    return inside && std::min(dx, dz) < halfWidth();
+}
+
+Vector3 StreetPlan::OnLane(Vector3 p, int heading, float offset, float ahead) const {
+    const bool alongZ = heading == 0 || heading == 180;
+    const float line = std::round((alongZ ? p.x : p.z) / city_.pitch()) * city_.pitch();
+    Vector3 on = p + Direction(heading) * ahead;
+    if (alongZ)
+        on.x = line;
+    else
+        on.z = line;
+    return on + Right(heading) * offset;
+}
+
+bool StreetPlan::LaneWay(Vector3 from, int fromHeading, Vector3 to, int toHeading,
+                         std::vector<Vector3>& points) const {
+    points.clear();
+    std::vector<Pass> passes;
+    if (!Route(from, fromHeading, to, toHeading, passes)) return false;
+    const float kerb = kerbLane();
+    points.push_back(from);
+    // Into the lane a little ahead, unless the first junction is nearer than that.
+    const Vector3 ahead = OnLane(from, fromHeading, kerb, 8.0f);
+    const std::array<int, 2> first = NextJunction(from, fromHeading);
+    const Vector3 next = city_.Junction(first[0], first[1]);
+    if (passes.empty() || Vector3::Dot(next - ahead, Direction(fromHeading)) > halfWidth())
+        points.push_back(ahead);
+    for (const Pass& pass : passes) Through(pass.i, pass.j, pass.in, pass.out, kerb, kerb, 0.0f, points);
+    points.push_back(OnLane(to, toHeading, kerb, 0.0f));
+    return true;
 }
 
 bool StreetPlan::Route(Vector3 from, int fromHeading, Vector3 to, int toHeading,

@@ -63,6 +63,15 @@ public:
     // false when the street grid has no way there.
     bool Route(platform::Vector3 from, int fromHeading, platform::Vector3 to, int toHeading,
                std::vector<Pass>& passes) const;
+    // Whether a point lies on the carriageway of a street line of the grid (a junction or a stretch).
+    bool OnStreet(platform::Vector3 p) const;
+    // The point `ahead` metres on from p in heading, moved onto the street line p lies along and `offset`
+    // metres right of it.
+    platform::Vector3 OnLane(platform::Vector3 p, int heading, float offset, float ahead) const;
+    // The line of that way in the kerb-side lane, from `from` to the lane point beside `to`: only lanes
+    // in their direction of travel, never a U-turn. False (points empty) when the grid has no way there.
+    bool LaneWay(platform::Vector3 from, int fromHeading, platform::Vector3 to, int toHeading,
+                 std::vector<platform::Vector3>& points) const;
 
     // The walking line round a block's pavement, `inset` metres from the kerb, corners anticlockwise
     // from the south-west (seen from above).

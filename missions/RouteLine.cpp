@@ -1,5 +1,7 @@
 #include "missions/RouteLine.h"
 
+#include "city/CityPlan.h"
+#include "city/StreetPlan.h"
 #include "data/DataStorage.h"
 #include "level/GameManager.h"
 #include "platform/core/Core.h"
@@ -36,7 +38,19 @@ Ref<LineRenderer> RouteLine::CopyRibbon(const LineRenderer& lineTemplate, float 
 }
 
 void RouteLine::Lay(LineRenderer& ribbon, const NavMeshPath& path, float height) {
-    const auto& corners = path.corners();
+    Lay(ribbon, path.corners(), height);
+}
+
+bool RouteLine::LaneWay(const GameObject& from, const GameObject& to, std::vector<Vector3>& points) {
+    points.clear();
+    const StreetPlan* plan = CityPlan::Current();
+    const Vector3 a = from.transform().position(), b = to.transform().position();
+    if (!plan || !plan->OnStreet(a) || !plan->OnStreet(b)) return false;
+    return plan->LaneWay(a, StreetPlan::Snap(from.transform().eulerAngles().y), b,
+                         StreetPlan::Snap(to.transform().eulerAngles().y), points);
+}
+
+void RouteLine::Lay(LineRenderer& ribbon, const std::vector<Vector3>& corners, float height) {
     ribbon.setPositionCount(static_cast<int>(corners.size()));
     for (int i = 0; i < static_cast<int>(corners.size()); ++i)
         ribbon.SetPosition(i, Vector3{corners[i].x, height, corners[i].z});

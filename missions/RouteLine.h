@@ -2,6 +2,9 @@
 // What the two route ribbons (ShowPath and ShowGoldenPath) share: finding the running level and the bus,
 // copying the GameManager's line template as a component's own ribbon, and laying a path on that ribbon.
 
+#include <vector>
+
+#include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
 namespace platform {
@@ -29,6 +32,13 @@ public:
                                                             float widthMultiplier, float tileAmount);
     // The ribbon's points set to the path's corners, each at height metres.
     static void Lay(platform::LineRenderer& ribbon, const platform::NavMeshPath& path, float height);
+    static void Lay(platform::LineRenderer& ribbon, const std::vector<platform::Vector3>& points, float height);
+    // The way a bus can drive from `from` (facing its heading) to `to` (met facing its heading) when both
+    // stand on the city's streets: the lanes in their direction of travel, turning at junctions, round the
+    // block where the objective lies behind. False where there is no city or one end is off the streets
+    // (a car park): the navigation mesh draws those.
+    static bool LaneWay(const platform::GameObject& from, const platform::GameObject& to,
+                        std::vector<platform::Vector3>& points);
 };
 
 }  // namespace game

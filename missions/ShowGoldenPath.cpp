@@ -67,6 +67,10 @@ Routine ShowGoldenPath::CreateLine() {
 
 void ShowGoldenPath::CreateLineRenderer() {
     if (!startTransform || !target) return;
+    if (RouteLine::LaneWay(*startTransform, *target, lanes_)) {
+        if (_lineRenderer) RouteLine::Lay(*_lineRenderer, lanes_, kLineHeight);
+        return;
+    }
     const int heading = currentObstacle();
     const int mask =
         heading >= 0 && heading < static_cast<int>(areaMask.size()) ? areaMask[heading] : NavMesh::AllAreas;

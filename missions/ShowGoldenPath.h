@@ -75,6 +75,8 @@ public:
 private:
     // Counts enablings, so a routine of an earlier one knows it has been replaced.
     int generation_ = 0;
+    // The lane-true line over the streets, reused by every query.
+    std::vector<platform::Vector3> lanes_;
 };
 
 }  // namespace game

@@ -51,6 +51,10 @@ Routine ShowPath::CreateLine() {
 
 void ShowPath::CreateLineRenderer() {
     if (!startTransform || !target) return;
+    if (RouteLine::LaneWay(*startTransform, *target, lanes_)) {
+        if (_lineRenderer) RouteLine::Lay(*_lineRenderer, lanes_, kLineHeight);
+        return;
+    }
     NavMesh::CalculatePath(startTransform->transform().position(), target->transform().position(),
                            NavMesh::AllAreas, path);
     if (_lineRenderer) RouteLine::Lay(*_lineRenderer, path, kLineHeight);

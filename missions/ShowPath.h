@@ -3,6 +3,8 @@
 // navigation path from the bus to the objective over every area, asked again every 1.25 s. Sits on a child of
 // the objective (the path ends at its parent unless endTransform is set). Disabling destroys the copy.
 
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
@@ -60,6 +62,8 @@ public:
 private:
     // Counts enablings, so a routine of an earlier one knows it has been replaced.
     int generation_ = 0;
+    // The lane-true line over the streets, reused by every query.
+    std::vector<platform::Vector3> lanes_;
 };
 
 }  // namespace game

@@ -154,12 +154,12 @@ bool StreetPlan::LaneWay(Vector3 from, int fromHeading, Vector3 to, int toHeadin
     if (!Route(from, fromHeading, to, toHeading, passes)) return false;
     const float kerb = kerbLane();
     points.push_back(from);
-    // Into the lane a little ahead, unless the first junction is nearer than that.
+    // Into the lane a little ahead, unless the first junction or the objective is nearer than that.
     const Vector3 ahead = OnLane(from, fromHeading, kerb, 8.0f);
     const std::array<int, 2> first = NextJunction(from, fromHeading);
     const Vector3 next = city_.Junction(first[0], first[1]);
-    if (passes.empty() || Vector3::Dot(next - ahead, Direction(fromHeading)) > halfWidth())
-        points.push_back(ahead);
+    const Vector3 end = passes.empty() ? to : next - Direction(fromHeading) * halfWidth();
+    if (Vector3::Dot(end - ahead, Direction(fromHeading)) > 0.0f) points.push_back(ahead);
     for (const Pass& pass : passes) Through(pass.i, pass.j, pass.in, pass.out, kerb, kerb, 0.0f, points);
     points.push_back(OnLane(to, toHeading, kerb, 0.0f));
     return true;

@@ -88,6 +88,9 @@ TEST(LaneRouteTest, AnObjectiveBehindTheBusIsReachedRoundTheBlock) {
     ASSERT_TRUE(plan.LaneWay(bus, 0, bus + Vector3{0, 0, 20}, 0, line));
     EXPECT_EQ(Fault(plan, bus, 0, line), "");
     EXPECT_EQ(line.size(), 3u);
+    // A bay 3 m ahead (the bus stands just short of it): straight there, not past it and back.
+    ASSERT_TRUE(plan.LaneWay(bus, 0, bus + Vector3{0, 0, 3}, 0, line));
+    EXPECT_EQ(Fault(plan, bus, 0, line), "");
 
     // Off the grid (inside a block) there is no lane way to draw.
     EXPECT_FALSE(plan.OnStreet({pitch * 0.5f, 0.0f, pitch * 0.5f}));

@@ -2,7 +2,9 @@
 // The golden route ribbon: like ShowPath, but the first path starts at this component's own object and
 // later ones at the bus; the navigation areas allowed follow the bus's heading (lanes of areas 4 to 7 by
 // travel direction, so the line keeps to the correct side of the road), and the path is asked again every
-// 1.5 s only while the bus is on a road. Off the road the last line stays.
+// 1.5 s only while the bus is on a road. Off the road the last line stays. Where both ends stand on the
+// city's streets the line is the lane-true way over the street grid instead (RouteLine::LaneWay): one
+// navigation query cannot tell a lane's direction, so it could ask for a U-turn or a drive against traffic.
 
 #include <vector>
 

@@ -2,6 +2,8 @@
 // The route ribbon to an objective: while enabled, a copy of the GameManager's line template follows the
 // navigation path from the bus to the objective over every area, asked again every 1.25 s. Sits on a child of
 // the objective (the path ends at its parent unless endTransform is set). Disabling destroys the copy.
+// Where both ends stand on the city's streets, the line keeps to the lanes in their direction of travel
+// (RouteLine::LaneWay); the navigation mesh draws the rest (the car park).
 
 #include <vector>
 

@@ -23,26 +23,43 @@ float AlphaOf(ImU32 c) {
 }
 
 // A soft drop shadow under a rounded shape, so plates lift off the 3D view.
+ImU32 ShadowColour(float alpha) {
+    return IM_COL32(0, 0, 0, static_cast<int>(70 * alpha));
+}
+
 void Shadow(ImDrawList* dl, ImVec2 min, ImVec2 max, float rounding, float scale, float alpha) {
     const float d = 3.0f * scale;
-    dl->AddRectFilled(Offset(min, 0, d), Offset(max, 0, d), IM_COL32(0, 0, 0, static_cast<int>(70 * alpha)),
-                      rounding);
+    dl->AddRectFilled(Offset(min, 0, d), Offset(max, 0, d), ShadowColour(alpha), rounding);
 }
 
 void Plate(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 c, float rounding, float scale, bool bevel) {
     const float a = AlphaOf(c);
     if (a <= 0.0f) return;
-    Shadow(dl, min, max, rounding, scale, a);
-    dl->AddRectFilled(min, max, c, rounding);
-    if (bevel) {
-        // A lighter upper half and a darker lower edge read as a pressable key.
-        const float h = max.y - min.y;
-        dl->AddRectFilled(min, {max.x, min.y + h * 0.5f},
-                          SpriteArt::WithAlpha(IM_COL32(255, 255, 255, 30), a), rounding,
-                          ImDrawFlags_RoundCornersTop);
+    // Software GL pays for every blended pixel, so the shadow, the face and the lighter upper half are
+    // not painted as layers over each other: where they overlap, one fill of their blended colour gives
+    // the same picture. Only the bottom edge, where the shadow shows below the face, keeps two layers.
+    const ImU32 shadow = ShadowColour(a);
+    const ImU32 lower = SpriteArt::Over(c, shadow);
+    const ImU32 upper = bevel ? SpriteArt::Over(SpriteArt::WithAlpha(IM_COL32(255, 255, 255, 30), a), lower) : lower;
+    const float d = 3.0f * scale;
+    // Seams on whole pixels, so the soft edges of neighbouring pieces do not leave a line between them.
+    const float bottom = std::round(max.y - rounding);
+    const float middle = std::round(min.y + (max.y - min.y) * 0.5f);
+    if (rounding < 0.5f || middle - min.y < rounding || bottom < middle) {
+        Shadow(dl, min, max, rounding, scale, a);
+        dl->AddRectFilled(min, max, c, rounding);
+        if (bevel)
+            dl->AddRectFilled(min, {max.x, middle}, SpriteArt::WithAlpha(IM_COL32(255, 255, 255, 30), a),
+                              rounding, ImDrawFlags_RoundCornersTop);
+    } else {
+        dl->AddRectFilled(min, {max.x, middle}, upper, rounding, ImDrawFlags_RoundCornersTop);
+        dl->AddRectFilled({min.x, middle}, {max.x, bottom}, lower);
+        dl->AddRectFilled({min.x, bottom}, {max.x, max.y + d}, shadow, rounding, ImDrawFlags_RoundCornersBottom);
+        dl->AddRectFilled({min.x, bottom}, max, c, rounding, ImDrawFlags_RoundCornersBottom);
+    }
+    if (bevel)
         dl->AddLine({min.x + rounding, max.y - 1.5f * scale}, {max.x - rounding, max.y - 1.5f * scale},
                     SpriteArt::WithAlpha(IM_COL32(0, 0, 0, 70), a), 2.0f * scale);
-    }
     dl->AddRect(min, max, SpriteArt::WithAlpha(IM_COL32(255, 255, 255, 55), a), rounding, 0, 1.5f * scale);
 }
 
@@ -155,6 +172,19 @@ void Choice(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 c, float scale, bool c
 ImU32 SpriteArt::WithAlpha(ImU32 c, float a) {
     const float alpha = std::clamp(AlphaOf(c) * a, 0.0f, 1.0f);
     return (c & ~IM_COL32_A_MASK) | (static_cast<ImU32>(alpha * 255.0f + 0.5f) << IM_COL32_A_SHIFT);
+}
+
+ImU32 SpriteArt::Over(ImU32 top, ImU32 under) {
+    const float at = AlphaOf(top), au = AlphaOf(under);
+    const float a = at + au * (1.0f - at);
+    if (a <= 0.0f) return 0;
+    const auto ch = [&](int shift) {
+        const float t = static_cast<float>((top >> shift) & 0xFF), u = static_cast<float>((under >> shift) & 0xFF);
+        const float v = (t * at + u * au * (1.0f - at)) / a;
+        return static_cast<ImU32>(std::clamp(v + 0.5f, 0.0f, 255.0f)) << shift;
+    };
+    return ch(IM_COL32_R_SHIFT) | ch(IM_COL32_G_SHIFT) | ch(IM_COL32_B_SHIFT) |
+           (static_cast<ImU32>(a * 255.0f + 0.5f) << IM_COL32_A_SHIFT);
 }
 
 ImU32 SpriteArt::Shade(ImU32 c, float k) {

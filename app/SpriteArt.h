@@ -27,6 +27,9 @@ public:
     // Colour helpers: c with its alpha multiplied by a, and c lightened (k > 1) or darkened (k < 1).
     static ImU32 WithAlpha(ImU32 c, float a);
     static ImU32 Shade(ImU32 c, float k);
+    // The one colour that, painted once, looks like `top` painted over `under` (both blended over the
+    // same background).
+    static ImU32 Over(ImU32 top, ImU32 under);
 };
 
 }  // namespace game

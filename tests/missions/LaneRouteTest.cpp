@@ -1,7 +1,7 @@
-// The route line over the streets: every leg of every career level (the start to the first stop, each stop
-// to the next) is a way a bus can drive: it sets off the way the bus faces, keeps to the lanes of its own
-// direction of travel and never doubles back. Checked on the shipped city and levels, and on a leg whose
-// objective lies behind the bus, which goes round the block.
+// The route line over the streets: every leg of every career level and of the test level (the start to the
+// first stop, each stop to the next) is a way a bus can drive: it sets off the way the bus faces, keeps to
+// the lanes of its own direction of travel and never doubles back. Checked on the shipped city and levels,
+// and on a leg whose objective lies behind the bus, which goes round the block.
 
 #include <gtest/gtest.h>
 
@@ -52,8 +52,11 @@ std::string Fault(const StreetPlan& plan, Vector3 from, int fromHeading, const s
 TEST(LaneRouteTest, EveryLegOfEveryLevelKeepsToItsLanes) {
     const GameContent c = GameContent::Load(GameContent::DefaultDirectory());
     const StreetPlan plan(c.city);
-    for (std::size_t l = 0; l < c.levels.career.size(); ++l) {
-        const LevelTable::CareerLevel& level = c.levels.career[l];
+    std::vector<const LevelTable::CareerLevel*> levels;
+    for (const LevelTable::CareerLevel& level : c.levels.career) levels.push_back(&level);
+    levels.push_back(&c.levels.test);  // the scripted runs' level, index 10 below
+    for (std::size_t l = 0; l < levels.size(); ++l) {
+        const LevelTable::CareerLevel& level = *levels[l];
         Vector3 from = level.start.position;
         int heading = StreetPlan::Snap(level.start.heading);
         for (std::size_t s = 0; s < level.stops.size(); ++s) {

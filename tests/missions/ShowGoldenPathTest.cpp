@@ -1,8 +1,13 @@
 // The golden route ribbon: lane areas allowed per heading, the first line from its own object, refreshes
-// only while the bus is on a road, and a target set in the level data.
+// only while the bus is on a road, a target set in the level data, and over a city's streets the lanes in
+// their direction of travel.
 #include "missions/ShowGoldenPath.h"
 
+#include <memory>
+
 #include "RouteLineFixture.h"
+#include "city/CityPlan.h"
+#include "city/StreetPlan.h"
 
 namespace game {
 namespace {
@@ -90,6 +95,30 @@ TEST_F(ShowGoldenPathTest, TargetFromTheLevelDataWinsOverTheParent) {
 
     route->ResetTarget();
     EXPECT_EQ(route->target.get(), objective_[0]);
+}
+
+TEST_F(ShowGoldenPathTest, OverTheStreetsTheLineKeepsToTheLanesAndGoesRoundTheBlock) {
+    // A city whose street x = 0 runs north; the bus northbound in its kerb lane, the stop 30 m behind it
+    // in the same lane: the line must not turn on the spot or run back down the lane.
+    const auto plan = std::make_shared<const StreetPlan>(CityMap{});
+    GameObject::Create("City")->AddComponent<CityPlan>()->plan = plan;
+    const float lane = plan->kerbLane();
+    bus_->transform().setPosition({lane, 0, 60});
+    objective_[0]->transform().setPosition({lane, 0, 30});
+    sensor_->isOnTheRoad = true;
+    auto* route = Route<ShowGoldenPath>(0);
+    route->gameObject()->SetActive(true);
+    Engine::RunSeconds(0.1f, kFrame);
+    const LineRenderer* ribbon = route->_lineRenderer.get();
+    ASSERT_GT(ribbon->positionCount(), 3);
+    EXPECT_LT(FlatDistance(First(*ribbon), bus_->transform().position()), 0.5f);
+    EXPECT_GT(ribbon->GetPosition(1).z, 60.0f) << "sets off ahead of the bus";
+    EXPECT_LT(FlatDistance(Last(*ribbon), objective_[0]->transform().position()), 0.5f);
+    float length = 0.0f;
+    for (int k = 1; k < ribbon->positionCount(); ++k)
+        length += FlatDistance(ribbon->GetPosition(k), ribbon->GetPosition(k - 1));
+    EXPECT_GT(length, 3.0f * plan->city().pitch());
+    for (Vector3 p : ribbon->GetPositions()) EXPECT_FLOAT_EQ(p.y, 2.0f);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "traffic/TrafficStop.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "city/CityPlan.h"
+#include "city/StreetPlan.h"
 
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -22,7 +26,32 @@ void TrafficStop::Start() {
     }
 }
 
+bool TrafficStop::Holds(const GameObject* owner) const {
+    for (const auto& g : ahead_)
+        if (g.get() == owner) return true;
+    return false;
+}
+
+bool TrafficStop::GoesFirstInAJam() const {
+    if (!check || vehicles_ == 0 || blockers_ > 0 || buses_ > 0 || ahead_.empty()) return false;
+    const GameObject* self = transform().parent() ? transform().parent()->gameObject() : nullptr;
+    const StreetPlan* plan = CityPlan::Current();
+    if (!self || !plan) return false;
+    const Vector3 p = self->transform().position();
+    const float pitch = plan->city().pitch(), reach = plan->halfWidth() + 1.0f;
+    if (std::fabs(p.x - std::round(p.x / pitch) * pitch) > reach ||
+        std::fabs(p.z - std::round(p.z / pitch) * pitch) > reach)
+        return false;
+    for (const auto& g : ahead_) {
+        const TrafficStop* other = g ? g->GetComponentInChildren<TrafficStop>() : nullptr;
+        if (!other || !other->check || !other->Holds(self) || g->GetInstanceID() < self->GetInstanceID())
+            return false;
+    }
+    return true;
+}
+
 void TrafficStop::Update() {
+    if (GoesFirstInAJam()) ResumeTraffic();
     if (check) return;
     for (const auto& tyre : tyres)
         if (tyre) tyre->transform().Rotate(Vector3::right(), kTyreTurn, Transform::Space::Self);
@@ -43,6 +72,7 @@ void TrafficStop::OnTriggerEnter(Collider& other) {
     } else if (IsOtherVehicle(other)) {
         // Queues behind another vehicle.
         ++vehicles_;
+        ahead_.emplace_back(other.transform().parent()->gameObject());
         StopTraffic();
     }
 }
@@ -59,8 +89,14 @@ void TrafficStop::OnTriggerExit(Collider& other) {
         blockers_ = std::max(0, blockers_ - 1);
     else if (g->CompareTag("PlayerBody"))
         buses_ = std::max(0, buses_ - 1);
-    else if (IsOtherVehicle(other))
+    else if (IsOtherVehicle(other)) {
         vehicles_ = std::max(0, vehicles_ - 1);
+        for (auto it = ahead_.begin(); it != ahead_.end(); ++it)
+            if (it->get() == other.transform().parent()->gameObject()) {
+                ahead_.erase(it);
+                break;
+            }
+    }
     else
         return;
     if (blockers_ == 0 && buses_ == 0 && vehicles_ == 0) ResumeTraffic();

@@ -40,7 +40,8 @@ public:
 
     // agent and tyres from the parent.
     void Start() override;
-    // While check is false: each tyre turns by 10 degrees.
+    // While check is false: each tyre turns by 10 degrees. Two cars in a junction each waiting only for the
+    // other would wait for ever: the older one drives on.
     void Update() override;
     // "Traffic": halt. "PlayerBody" while moving: halt and start StartTimer.
     void OnTriggerEnter(platform::Collider& other) override;
@@ -57,8 +58,14 @@ public:
 private:
     // The body of another traffic vehicle.
     bool IsOtherVehicle(platform::Collider& other) const;
+    // Whether this volume holds the vehicle `owner` (the object carrying that vehicle's agent).
+    bool Holds(const platform::GameObject* owner) const;
+    // Two cars in a junction each waiting only for the other (paths crossing): true for the one to go.
+    bool GoesFirstInAJam() const;
     // Red-light blockers, bus bodies and other vehicles' bodies inside the volume now.
     int blockers_ = 0, buses_ = 0, vehicles_ = 0;
+    // The vehicles counted in vehicles_ (their agents' objects).
+    std::vector<platform::Ref<platform::GameObject>> ahead_;
 };
 
 }  // namespace game

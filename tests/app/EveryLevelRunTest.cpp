@@ -89,8 +89,7 @@ struct KnownStuck {
     const char* why;
 };
 constexpr KnownStuck kNotYet[] = {
-    {5, false, "it waits for a car that waits for it by the school"},
-    {5, true, "it waits for a car that waits for it by the school"},
+    {5, false, "it sticks in the junction before Stop1 with a car across its way"},
     {7, true, "a right turn at the gate runs wide into the oncoming lanes"},
     {8, false, "a left turn by the park runs wide and sticks"},
 };

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "TrafficTestScene.h"
+#include "city/CityPlan.h"
+#include "city/StreetPlan.h"
 
 namespace game {
 namespace {
@@ -117,6 +121,27 @@ TEST_F(TrafficStopTest, QueuesBehindAHaltedCar) {
     const Vector3 a = ahead->transform().position(), b = car->transform().position();
     EXPECT_GT(a.z - b.z, 4.5f) << "the second car stands clear of the first";
     EXPECT_NEAR(b.x, 2.0f, 0.3f) << "and in its lane";
+}
+
+// Two cars whose paths cross in a junction, each with the other's body in its front volume: without a way
+// out both would wait for ever. The older one drives on; the other waits until it has gone by.
+TEST_F(TrafficStopTest, TwoCarsWaitingForEachOtherInAJunctionDoNotWaitForEver) {
+    GameObject::Create("City")->AddComponent<CityPlan>()->plan = std::make_shared<const StreetPlan>(CityMap{});
+    TrafficStop* first = BuildCar(-1.5f);  // northbound
+    GameObject* older = car;
+    TrafficStop* second = BuildCar(0.0f);  // westbound, its nose by the first car's side
+    car->transform().setPosition({4.6f, 0, 0.6f});
+    car->transform().setRotation(Quaternion::Euler(0, 270, 0));
+    car->GetComponent<platform::RouteFollower>()->points = {{-6, 0, 0.6f}, {-6.5f, 0, 0.6f}};
+    for (GameObject* c : {older, car}) c->GetComponent<platform::NavMeshAgent>()->obstacleAvoidance = false;
+    Begin();
+    Run(0.3f);
+    EXPECT_FALSE(first->check) << "the older car drives on";
+    EXPECT_TRUE(second->check) << "the other waits while it is in front";
+    Run(3.0f);
+    EXPECT_GT(older->transform().position().z, 6.0f);
+    EXPECT_FALSE(second->check) << "and goes once it is clear";
+    EXPECT_LT(car->transform().position().x, 4.0f);
 }
 
 }  // namespace

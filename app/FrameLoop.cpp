@@ -209,8 +209,15 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
         if (focused) {
             if (s.script) {
                 // The headless runner's timing: an action happens before frame round(waits / step) + 1.
+                // A drive-to steers a frame at a time here, each frame drawn; later waits count from its end.
                 try {
-                    while (nextAction < s.script->actions.size()) {
+                    const auto driveStep = [&] {
+                        if (runner.DriveStep()) return true;
+                        scriptDue = static_cast<double>(res.frames) * kFixedStep;
+                        return false;
+                    };
+                    bool driving = runner.driving() && driveStep();
+                    while (!driving && nextAction < s.script->actions.size()) {
                         const Script::Action& a = s.script->actions[nextAction];
                         if (a.kind == Script::Kind::Wait) {
                             scriptDue += a.seconds;
@@ -219,8 +226,13 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
                             continue;
                         }
                         if (res.frames < dueFrame) break;
-                        runner.Apply(a, s.script->file);
                         ++nextAction;
+                        if (a.kind == Script::Kind::DriveTo) {
+                            runner.BeginDrive(a, s.script->file);
+                            driving = driveStep();
+                        } else {
+                            runner.Apply(a, s.script->file);
+                        }
                     }
                 } catch (const ScriptError& ex) {
                     return fail(ex.what());

@@ -231,39 +231,61 @@ void ScriptRunner::Hold(const std::string& widget, bool down, const Script::Acti
 }
 
 void ScriptRunner::DriveTo(const Script::Action& a, const std::string& file) {
-    const auto fail = [&](const std::string& what) {
-        throw ScriptError(file + ":" + std::to_string(a.line) + ": drive-to " + a.name + ": " + what);
-    };
-    DriveAssist aid;
+    BeginDrive(a, file);
+    while (DriveStep()) Frame();
+}
+
+void ScriptRunner::BeginDrive(const Script::Action& a, const std::string& file) {
+    auto aid = std::make_shared<DriveAssist>();
     std::string why;
-    if (!aid.Begin(a.name, why)) fail(why);
+    if (!aid->Begin(a.name, why))
+        throw ScriptError(file + ":" + std::to_string(a.line) + ": drive-to " + a.name + ": " + why);
+    aid_ = std::move(aid);
+    driveAction_ = a;
+    driveFile_ = file;
+    driveFrames_ = 0;
+}
+
+bool ScriptRunner::DriveStep() {
+    if (!aid_) return false;
+    const Script::Action& a = driveAction_;
+    const std::string& file = driveFile_;
+    const auto fail = [&](const std::string& what) {
+        const std::string message = file + ":" + std::to_string(a.line) + ": drive-to " + a.name + ": " + what;
+        aid_.reset();
+        throw ScriptError(message);
+    };
     const char* controls[] = {"Accelerator", "Brake", "Left", "Right"};
-    const double deadline = simulatedSeconds() + kDriveToLimit;
-    while (!aid.Arrived() && !stopped()) {
-        if (aid.CannotGoOn(why)) fail(why + "; " + aid.Describe());
-        if (simulatedSeconds() >= deadline)
-            fail("not in the bay after " + std::to_string(static_cast<int>(kDriveToLimit)) + " s; " +
-                 aid.Describe());
-        const DriveAssist::Controls c = aid.Step();
-        const bool hold[] = {c.accelerator, c.brake, c.left, c.right};
-        // Fingers come off before others go down: letting go of one pedal clears the demand of both.
-        for (int k = 0; k < 4; ++k)
-            if (!hold[k]) Hold(controls[k], false, a, file);
-        for (int k = 0; k < 4; ++k)
-            if (hold[k]) Hold(controls[k], true, a, file);
-        for (const auto& [tap, name] : {std::pair{c.tapLeftIndicator, "LeftIndicator"},
-                                        std::pair{c.tapRightIndicator, "RightIndicator"}})
-            if (tap) {
-                Script::Action t = a;
-                t.kind = Script::Kind::Tap;
-                t.name = name;
-                Apply(t, file);
-            }
-        Frame();
+    DriveAssist& aid = *aid_;
+    if (aid.Arrived() || stopped()) {
+        // Parked: the doors hold the bus now; every finger comes off.
+        for (const char* w : controls)
+            if (held_.count(w)) Hold(w, false, a, file);
+        aid_.reset();
+        return false;
     }
-    // Parked: the doors hold the bus now; every finger comes off.
-    for (const char* w : controls)
-        if (held_.count(w)) Hold(w, false, a, file);
+    std::string why;
+    if (aid.CannotGoOn(why)) fail(why + "; " + aid.Describe());
+    if (static_cast<double>(driveFrames_) * options_.frameSeconds >= kDriveToLimit)
+        fail("not in the bay after " + std::to_string(static_cast<int>(kDriveToLimit)) + " s; " +
+             aid.Describe());
+    const DriveAssist::Controls c = aid.Step();
+    const bool hold[] = {c.accelerator, c.brake, c.left, c.right};
+    // Fingers come off before others go down: letting go of one pedal clears the demand of both.
+    for (int k = 0; k < 4; ++k)
+        if (!hold[k]) Hold(controls[k], false, a, file);
+    for (int k = 0; k < 4; ++k)
+        if (hold[k]) Hold(controls[k], true, a, file);
+    for (const auto& [tap, name] : {std::pair{c.tapLeftIndicator, "LeftIndicator"},
+                                    std::pair{c.tapRightIndicator, "RightIndicator"}})
+        if (tap) {
+            Script::Action t = a;
+            t.kind = Script::Kind::Tap;
+            t.name = name;
+            Apply(t, file);
+        }
+    ++driveFrames_;
+    return true;
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -18,6 +19,8 @@ class GameObject;
 }
 
 namespace game {
+
+class DriveAssist;
 
 class ScriptRunner {
 public:
@@ -46,6 +49,13 @@ public:
     static constexpr double kDriveToLimit = 240.0;
     // Does one action now, between frames; throws ScriptError "FILE:LINE: ..." when it cannot.
     void Apply(const Script::Action& action, const std::string& file = "script");
+    // A drive-to a frame at a time, for a caller that runs its own frames (the window, which draws each
+    // one): BeginDrive starts the driving aid; DriveStep, before each frame, sets the controls for it and
+    // returns false once the bus has parked (every control let go) or the run has stopped. Both throw
+    // ScriptError as Apply does.
+    void BeginDrive(const Script::Action& action, const std::string& file = "script");
+    bool DriveStep();
+    bool driving() const { return aid_ != nullptr; }
 
     // Called by each mark action with its name and the simulated seconds run so far; without one, marks
     // do nothing.
@@ -83,6 +93,11 @@ private:
 
     Options options_;
     long long frames_ = 0;
+    // The drive under way: the aid, its action and file (for messages) and the frames it has run.
+    std::shared_ptr<DriveAssist> aid_;
+    Script::Action driveAction_;
+    std::string driveFile_;
+    long long driveFrames_ = 0;
     double wallStart_ = 0.0;
     std::string error_;
     std::function<void(const std::string&, double)> marked_;

@@ -616,21 +616,8 @@ private:
     }
 
     Slider* MakeSlider(const std::string& name, Transform* parent, Vector2 at) {
-        GameObject* g = K::Widget(name, parent, K::kCentre, at, {240, 44});
-        K::AddImage(g, {0.2f, 0.2f, 0.22f, 1.0f}, "slider");
-        auto* s = g->AddComponent<Slider>();
-        // The fill's width is the value's share of the track (the slider moves its right anchor).
-        GameObject* fill = K::Widget("Fill", &g->transform(), K::kLowerLeft, {0, 0}, {0, 0});
-        fill->GetComponent<RectTransform>()->anchorMax = {0.0f, 1.0f};
-        K::AddImage(fill, kBlue, "slider")->raycastTarget = false;
-        s->fillRect = fill->GetComponent<RectTransform>();
-        // The handle travels an area inset by half its width, so it stays on the track at both ends.
-        GameObject* area = K::Fill("HandleArea", &g->transform());
-        area->GetComponent<RectTransform>()->sizeDelta = {-24.0f, 0.0f};
-        GameObject* handle = K::Widget("Handle", &area->transform(), K::kLeft, {0, 0}, {24, 44});
-        handle->GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
-        K::AddImage(handle, Color::white())->raycastTarget = false;
-        s->handleRect = handle->GetComponent<RectTransform>();
+        Slider* s = K::MakeSlider(name, parent, K::kCentre, at, {240, 44}, {24, 44}, kBlue);
+        GameObject* g = s->gameObject();
         Ref<SoundManager> sm(sound_);
         const bool isMusic = name == "MusicSlider";
         s->onValueChanged.Subscribe([sm, isMusic](float) {

@@ -46,23 +46,8 @@ Button* MenuKit::Dispatch(const std::string& name, Transform* parent, K::Anchor 
 }
 
 Slider* MenuKit::MakeSlider(const std::string& name, Transform* parent, K::Anchor anchor, Vector2 offset, Vector2 size) {
-    GameObject* g = K::Widget(name, parent, anchor, offset, size);
-    K::AddImage(g, {0.2f, 0.2f, 0.22f, 1.0f}, "slider");
-    auto* s = g->AddComponent<Slider>();
-    // The fill's width is the value's share of the track (the slider moves its right anchor).
-    GameObject* fill = K::Widget("Fill", &g->transform(), K::kLowerLeft, {0, 0}, {0, 0});
-    fill->GetComponent<RectTransform>()->anchorMax = {0.0f, 1.0f};
-    K::AddImage(fill, kBlue, "slider")->raycastTarget = false;
-    s->fillRect = fill->GetComponent<RectTransform>();
-    // The handle travels an area inset by half its width, so it stays on the track at both ends.
     const float handleWidth = std::max(12.0f, size.y * 0.55f);
-    GameObject* area = K::Fill("HandleArea", &g->transform());
-    area->GetComponent<RectTransform>()->sizeDelta = {-handleWidth, 0.0f};
-    GameObject* handle = K::Widget("Handle", &area->transform(), K::kLeft, {0, 0}, {handleWidth, size.y * 1.2f});
-    handle->GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
-    K::AddImage(handle, Color::white())->raycastTarget = false;
-    s->handleRect = handle->GetComponent<RectTransform>();
-    return s;
+    return K::MakeSlider(name, parent, anchor, offset, size, {handleWidth, size.y * 1.2f}, kBlue);
 }
 
 std::vector<Ref<AudioSource>> MenuKit::ClickChannels(Transform* parent) {

@@ -179,4 +179,23 @@ EventTrigger* SceneKit::MakeHoldButton(const std::string& name, Transform* paren
     return t;
 }
 
+Slider* SceneKit::MakeSlider(const std::string& name, Transform* parent, Anchor anchor, Vector2 offset,
+                             Vector2 size, Vector2 handleSize, Color fillColour) {
+    GameObject* g = Widget(name, parent, anchor, offset, size);
+    AddImage(g, {0.2f, 0.2f, 0.22f, 1.0f}, "slider");
+    auto* s = g->AddComponent<Slider>();
+    // The slider moves the fill's right anchor.
+    GameObject* fill = Widget("Fill", &g->transform(), kLowerLeft, {0, 0}, {0, 0});
+    fill->GetComponent<RectTransform>()->anchorMax = {0.0f, 1.0f};
+    AddImage(fill, fillColour, "slider")->raycastTarget = false;
+    s->fillRect = fill->GetComponent<RectTransform>();
+    GameObject* area = Fill("HandleArea", &g->transform());
+    area->GetComponent<RectTransform>()->sizeDelta = {-handleSize.x, 0.0f};
+    GameObject* handle = Widget("Handle", &area->transform(), kLeft, {0, 0}, handleSize);
+    handle->GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
+    AddImage(handle, Color::white())->raycastTarget = false;
+    s->handleRect = handle->GetComponent<RectTransform>();
+    return s;
+}
+
 }  // namespace game

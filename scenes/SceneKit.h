@@ -17,6 +17,7 @@
 namespace platform {
 class Button;
 class EventTrigger;
+class Slider;
 class Image;
 class Text;
 }  // namespace platform
@@ -83,6 +84,12 @@ public:
                                                   platform::Vector2 size, const std::string& label,
                                                   platform::Color colour, std::function<void()> down,
                                                   std::function<void()> up);
+
+    // A slider on a dark track: a fill of the given colour as wide as the value's share, and a white handle
+    // of handleSize that travels an area inset by half its width, so it stays on the track at both ends.
+    static platform::Slider* MakeSlider(const std::string& name, platform::Transform* parent, Anchor anchor,
+                                        platform::Vector2 offset, platform::Vector2 size,
+                                        platform::Vector2 handleSize, platform::Color fillColour);
 
     // Forgets the shared materials (a fresh launch).
     static void Reset();

@@ -20,7 +20,7 @@ void MenuScenes::BuildModeSelection() {
         if (m) m->ControlsHandling(name);
     };
     Transform* r = &root->transform();
-    K::Label("Title", r, K::kTop, {0, -50}, {900, 90}, "CHOOSE A MODE", 64)->alignment = TextAnchor::MiddleCenter;
+    K::Label("Title", r, K::kTop, {0, -74}, {900, 90}, "CHOOSE A MODE", 64)->alignment = TextAnchor::MiddleCenter;
     Button* career = MenuKit::Dispatch("Career", r, K::kCentre, {-260, 0}, {440, 300}, "", MenuKit::kBlue, d);
     K::Label("CareerTitle", &career->transform(), K::kTop, {0, -40}, {400, 70}, "CAREER", 56)->alignment =
         TextAnchor::MiddleCenter;

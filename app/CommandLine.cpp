@@ -41,7 +41,7 @@ const char* CommandLine::Usage() {
            "N]\n"
            "               [--script FILE] [--report FILE] [--speed max|real] [--seconds S]\n"
            "               [--settings FILE] [--content DIR] [--content-host URL]\n"
-           "               [--ads ready] [--ad-times real|zero] [--ad-video S]\n";
+           "               [--ads ready] [--ad-times real|zero] [--ad-video S] [--seed N]\n";
 }
 
 FlagReader::FlagReader(int argc, const char* const* argv, int& i) : flag(argv[i]), argc_(argc), argv_(argv), i_(i) {
@@ -151,6 +151,8 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
             if (v.empty() || *end != '\0' || !std::isfinite(s) || s < 0.0 || s > 600.0)
                 throw CommandLineError("--ad-video needs a clip length from 0 to 600 seconds, got \"" + v + "\"");
             c.adVideoSeconds = s;
+        } else if (flag == "--seed") {
+            c.seed = WholeNumber(flag, takeValue(), 0, 2147483647);
         } else if (flag == "--content-host") {
             c.contentHost = takeValue();
             if (!CrossPromotionSettings::IsHostAddress(*c.contentHost))

@@ -18,6 +18,8 @@
 //                         window's default) or zero (the headless default: a clip ends at its first frame)
 //   --ad-video S          the rewarded clip's length in seconds, over either choice
 //   --content-host URL    where the cross-promotion pictures are downloaded from ("" for nowhere)
+//   --seed N              the game's random seed (free mode's start, ...); without it a headless run keeps
+//                         the launch seed and the window draws a fresh one at each launch
 //   --help                print the usage
 // Choosing a mode, level, bonus level or vehicle starts the gameplay scene (scene 6).
 
@@ -71,6 +73,7 @@ struct CommandLine {
     std::optional<bool> adTimesReal;
     std::optional<double> adVideoSeconds;
     std::optional<std::string> contentHost;
+    std::optional<int> seed;
 
     // The scene the run starts in: 6 when a level, mode or vehicle is chosen, else --scene, else 0.
     int StartScene() const;

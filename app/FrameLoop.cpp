@@ -227,7 +227,7 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
                         }
                         if (res.frames < dueFrame) break;
                         ++nextAction;
-                        if (a.kind == Script::Kind::DriveTo) {
+                        if (a.kind == Script::Kind::DriveTo || a.kind == Script::Kind::Roam) {
                             runner.BeginDrive(a, s.script->file);
                             driving = driveStep();
                         } else {

@@ -66,6 +66,8 @@ const char* Script::KindName(Kind kind) {
             return "mark";
         case Kind::DriveTo:
             return "drive-to";
+        case Kind::Roam:
+            return "roam";
     }
     return "?";
 }
@@ -162,9 +164,16 @@ Script Script::Parse(const std::string& text, const std::string& file) {
             a.kind = Kind::DriveTo;
             if (w.size() != 2) fail("drive-to needs one stop name, got " + Quote(body));
             a.name = w[1];
+        } else if (verb == "roam") {
+            a.kind = Kind::Roam;
+            double s = 0.0;
+            if (w.size() != 2 || !Number(w[1], s) || s <= 0.0 || s > kMaxSeconds)
+                fail("roam needs a number of seconds above 0 and up to " +
+                     std::to_string(static_cast<long>(kMaxSeconds)) + ", got " + Quote(body));
+            a.seconds = s;
         } else {
             fail("unknown action " + Quote(verb) +
-                 " (expected wait, press, release, tap, down, drag, up, tilt, key, mark or drive-to)");
+                 " (expected wait, press, release, tap, down, drag, up, tilt, key, mark, drive-to or roam)");
         }
         script.actions.push_back(a);
     }

@@ -14,6 +14,8 @@
 //   mark NAME           the report keeps the world around the bus at this moment under marks.NAME
 //   drive-to STOP       the driving aid drives the bus to the bay of the named stop ("Stop1") by the
 //                       pedals and steering buttons, as a careful player would, until the doors are offered
+//   roam SECONDS        the driving aid drives through the city for that long, to street points picked
+//                       in turn from the run's random seed, then brakes to a halt (free mode's drive)
 // Every action happens between frames, at the time the waits before it add up to.
 
 #include <stdexcept>
@@ -32,7 +34,7 @@ public:
 };
 
 struct Script {
-    enum class Kind { Wait, Press, Release, Tap, Down, Drag, Up, Tilt, Key, Mark, DriveTo };
+    enum class Kind { Wait, Press, Release, Tap, Down, Drag, Up, Tilt, Key, Mark, DriveTo, Roam };
     struct Action {
         Kind kind = Kind::Wait;
         // The line of the file it came from, from 1.

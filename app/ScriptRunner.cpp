@@ -1,16 +1,21 @@
 #include "app/ScriptRunner.h"
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "autopilot/DriveAssist.h"
+#include "city/CityPlan.h"
+#include "city/StreetPlan.h"
 #include "platform/core/Core.h"
+#include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/input/Screen.h"
 #include "platform/os/Application.h"
 #include "platform/ui/UI.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace game {
 
@@ -74,7 +79,7 @@ bool ScriptRunner::Run(const Script& script) {
             }
             Apply(a, script.file);
             // A drive takes as long as it takes: later waits count from its end.
-            if (a.kind == Script::Kind::DriveTo) due = simulatedSeconds() - start;
+            if (a.kind == Script::Kind::DriveTo || a.kind == Script::Kind::Roam) due = simulatedSeconds() - start;
         }
         if (!stopped()) Frame();
         if (options_.limitSeconds > 0.0) Advance(options_.limitSeconds - simulatedSeconds());
@@ -189,6 +194,7 @@ void ScriptRunner::Apply(const Script::Action& a, const std::string& file) {
             if (marked_) marked_(a.name, simulatedSeconds());
             break;
         case Script::Kind::DriveTo:
+        case Script::Kind::Roam:
             DriveTo(a, file);
             break;
     }
@@ -238,12 +244,59 @@ void ScriptRunner::DriveTo(const Script::Action& a, const std::string& file) {
 void ScriptRunner::BeginDrive(const Script::Action& a, const std::string& file) {
     auto aid = std::make_shared<DriveAssist>();
     std::string why;
-    if (!aid->Begin(a.name, why))
-        throw ScriptError(file + ":" + std::to_string(a.line) + ": drive-to " + a.name + ": " + why);
+    const auto refuse = [&] {
+        throw ScriptError(file + ":" + std::to_string(a.line) + ": " + Label(a) + ": " + why);
+    };
+    roaming_ = a.kind == Script::Kind::Roam;
+    if (roaming_) {
+        roamEnd_ = frames_ + static_cast<long long>(a.seconds / options_.frameSeconds + 0.5);
+        // One draw from the game's own random source, so the round follows the run's seed.
+        roamRandom_.seed(static_cast<std::uint32_t>(platform::Random::Range(0, 0x7fffffff)));
+        if (!NextRoamPoint(*aid, why)) refuse();
+    } else if (!aid->Begin(a.name, why)) {
+        refuse();
+    }
     aid_ = std::move(aid);
     driveAction_ = a;
     driveFile_ = file;
     driveFrames_ = 0;
+}
+
+std::string ScriptRunner::Label(const Script::Action& a) {
+    return std::string(Script::KindName(a.kind)) + (a.name.empty() ? "" : " " + a.name);
+}
+
+bool ScriptRunner::NextRoamPoint(DriveAssist& aid, std::string& why) {
+    const StreetPlan* plan = CityPlan::Current();
+    GameObject* bus = GameObject::FindWithTag("Player");
+    if (!plan || !bus) {
+        why = plan ? "no bus in the scene" : "no city in the scene";
+        return false;
+    }
+    const CityMap& city = plan->city();
+    // The middle of every street stretch, in each direction of travel, well away from the bus.
+    struct Goal {
+        platform::Vector3 at;
+        int heading;
+    };
+    std::vector<Goal> goals;
+    const platform::Vector3 from = bus->transform().position();
+    for (int i = 0; i <= city.blocksX; ++i)
+        for (int j = 0; j <= city.blocksZ; ++j)
+            for (int heading : {0, 90, 180, 270})
+                if (city.HasStretch(i, j, heading)) {
+                    const platform::Vector3 at =
+                        city.Junction(i, j) + StreetPlan::Direction(heading) * (city.pitch() * 0.5f);
+                    if (platform::Vector3::Distance(at, {from.x, 0.0f, from.z}) > kRoamNearest)
+                        goals.push_back({at, heading});
+                }
+    why = "no street point to drive to";
+    // A point the grid has no way to is passed over for another.
+    for (int tries = 0; tries < 20 && !goals.empty(); ++tries) {
+        const Goal& g = goals[roamRandom_() % goals.size()];
+        if (aid.BeginAt(g.at, g.heading, why)) return true;
+    }
+    return false;
 }
 
 bool ScriptRunner::DriveStep() {
@@ -251,13 +304,34 @@ bool ScriptRunner::DriveStep() {
     const Script::Action& a = driveAction_;
     const std::string& file = driveFile_;
     const auto fail = [&](const std::string& what) {
-        const std::string message = file + ":" + std::to_string(a.line) + ": drive-to " + a.name + ": " + what;
+        const std::string message = file + ":" + std::to_string(a.line) + ": " + Label(a) + ": " + what;
         aid_.reset();
         throw ScriptError(message);
     };
     const char* controls[] = {"Accelerator", "Brake", "Left", "Right"};
     DriveAssist& aid = *aid_;
-    if (aid.Arrived() || stopped()) {
+    if (roaming_ && !stopped()) {
+        if (frames_ >= roamEnd_) {
+            // Time is up: the brake until the bus stands (held at a standstill it would back up), then
+            // every finger off.
+            GameObject* bus = GameObject::FindWithTag("Player");
+            auto* vehicle = bus ? bus->GetComponent<platform::VehicleController>() : nullptr;
+            const bool rolling = vehicle && std::fabs(vehicle->speed()) > 0.3f;
+            for (int k = 0; k < 4; ++k)
+                if (k != 1 || !rolling) Hold(controls[k], false, a, file);
+            if (rolling) {
+                Hold("Brake", true, a, file);
+                return true;
+            }
+            aid_.reset();
+            return false;
+        }
+        if (aid.Arrived()) {
+            std::string why;
+            if (!NextRoamPoint(aid, why)) fail(why);
+            driveFrames_ = 0;
+        }
+    } else if (aid.Arrived() || stopped()) {
         // Parked: the doors hold the bus now; every finger comes off.
         for (const char* w : controls)
             if (held_.count(w)) Hold(w, false, a, file);
@@ -267,8 +341,8 @@ bool ScriptRunner::DriveStep() {
     std::string why;
     if (aid.CannotGoOn(why)) fail(why + "; " + aid.Describe());
     if (static_cast<double>(driveFrames_) * options_.frameSeconds >= kDriveToLimit)
-        fail("not in the bay after " + std::to_string(static_cast<int>(kDriveToLimit)) + " s; " +
-             aid.Describe());
+        fail(std::string(roaming_ ? "not at its next street point" : "not in the bay") + " after " +
+             std::to_string(static_cast<int>(kDriveToLimit)) + " s; " + aid.Describe());
     const DriveAssist::Controls c = aid.Step();
     const bool hold[] = {c.accelerator, c.brake, c.left, c.right};
     // Fingers come off before others go down: letting go of one pedal clears the demand of both.

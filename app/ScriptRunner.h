@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 
@@ -45,11 +46,13 @@ public:
     void Advance(double seconds);
     // Runs one frame.
     void Frame();
-    // Simulated seconds a drive-to may take before the run stops with an error.
+    // Simulated seconds a drive-to (or one leg of a roam) may take before the run stops with an error.
     static constexpr double kDriveToLimit = 240.0;
+    // A roam picks street points at least this far (metres, straight) from where the bus is.
+    static constexpr float kRoamNearest = 150.0f;
     // Does one action now, between frames; throws ScriptError "FILE:LINE: ..." when it cannot.
     void Apply(const Script::Action& action, const std::string& file = "script");
-    // A drive-to a frame at a time, for a caller that runs its own frames (the window, which draws each
+    // A drive-to (or a roam) a frame at a time, for a caller that runs its own frames (the window, which draws each
     // one): BeginDrive starts the driving aid; DriveStep, before each frame, sets the controls for it and
     // returns false once the bus has parked (every control let go) or the run has stopped. Both throw
     // ScriptError as Apply does.
@@ -86,6 +89,10 @@ private:
     // drive-to: runs frames with the driving aid holding the pedals and steering buttons until the bus has
     // parked in the stop's bay (or the limit or an interrupt); throws when it cannot get there.
     void DriveTo(const Script::Action& action, const std::string& file);
+    // roam: starts the aid toward the next street point, picked from the roam's own random sequence.
+    bool NextRoamPoint(DriveAssist& aid, std::string& why);
+    // "drive-to Stop1", "roam", for messages.
+    static std::string Label(const Script::Action& action);
     // down / drag / up of one of the script's fingers; fail reports at the action's line.
     void Finger(const Script::Action& action, const std::function<void(const std::string&)>& fail);
     // Holds (or lets go of) a widget as press / release would, reporting failures at action's line.
@@ -98,6 +105,10 @@ private:
     Script::Action driveAction_;
     std::string driveFile_;
     long long driveFrames_ = 0;
+    // A roam under way: the frame it ends at and the sequence its street points are drawn from.
+    bool roaming_ = false;
+    long long roamEnd_ = 0;
+    std::mt19937 roamRandom_;
     double wallStart_ = 0.0;
     std::string error_;
     std::function<void(const std::string&, double)> marked_;

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "app/HeadlessRun.h"
 #include "data/ProcessReset.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Random.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavMeshCache.h"
 #include "platform/settings/KeyValueStore.h"
@@ -54,6 +56,12 @@ int main(int argc, char** argv) {
     }
 
     game::ResetProcessState();
+    // A headless run repeats exactly; a player's game differs from launch to launch (free mode's start)
+    // unless a seed is given.
+    if (line.seed)
+        platform::Random::InitState(static_cast<std::uint32_t>(*line.seed));
+    else if (!line.headless)
+        platform::Random::InitState(std::random_device{}());
     // Navigation meshes are baked once per content version and kept in the user's cache folder.
     platform::NavMesh::SetCacheDirectory(platform::NavMeshCache::DefaultDirectory().string());
     std::filesystem::path settings;

@@ -80,7 +80,7 @@ void DriveAssist::Add(Vector3 p, float limit, Vector3 along) {
     limits_.push_back(limit);
 }
 
-bool DriveAssist::Begin(const std::string& stopName, std::string& why) {
+bool DriveAssist::Setup(std::string& why) {
     *this = DriveAssist();
     const StreetPlan* plan = CityPlan::Current();
     if (!plan) {
@@ -124,7 +124,11 @@ bool DriveAssist::Begin(const std::string& stopName, std::string& why) {
     for (GameObject* g : GameObject::AllObjects())
         if (g->name().rfind("StopLine", 0) == 0 && !g->isTemplate()) stopLines_.emplace_back(g);
     for (CheckPost* post : FindObjectsOfType<CheckPost>(true)) posts_.emplace_back(post);
+    return true;
+}
 
+bool DriveAssist::Begin(const std::string& stopName, std::string& why) {
+    if (!Setup(why)) return false;
     GameObject* stop = GameObject::Find(stopName);
     if (stop && !stop->GetComponentsInChildren<SchoolBusParking>().empty()) {
         bay_ = stop;
@@ -138,13 +142,21 @@ bool DriveAssist::Begin(const std::string& stopName, std::string& why) {
         return false;
     }
     bay_ = bay->gameObject();
+    return PlanStreets(bay->position(), StreetPlan::Snap(bay->eulerAngles().y), why);
+}
 
+bool DriveAssist::BeginAt(Vector3 point, int heading, std::string& why) {
+    if (!Setup(why)) return false;
+    toPoint_ = true;
+    return PlanStreets(point, StreetPlan::Snap(static_cast<float>(heading)), why);
+}
+
+bool DriveAssist::PlanStreets(Vector3 target, int targetHeading, std::string& why) {
+    const StreetPlan* plan = CityPlan::Current();
     // The way over the streets.
     const Transform& t = bus_->transform();
     const Vector3 from = t.position();
     const int heading = StreetPlan::Snap(t.eulerAngles().y);
-    const Vector3 target = bay->position();
-    const int targetHeading = StreetPlan::Snap(bay->eulerAngles().y);
     std::vector<StreetPlan::Pass> passes;
     if (!plan->Route(from, heading, target, targetHeading, passes)) {
         why = "no way over the streets from the bus to the bay";
@@ -474,6 +486,8 @@ DriveAssist::Controls DriveAssist::Step() {
 }
 
 bool DriveAssist::Arrived() const {
+    // A street point is reached once the bus has come to rest on it.
+    if (toPoint_) return s_ > bayAt_ - 3.0f && vehicle_ && std::fabs(vehicle_->speed()) < 1.0f;
     if (!bay_) return true;
     for (const auto& v : spotVolumes_)
         if (!v || v->accepted()) return true;

@@ -58,6 +58,10 @@ public:
     // false, with why, when there is no bus, no such active stop with a bay or spot, no city plan, or no
     // way there over the streets.
     bool Begin(const std::string& stopName, std::string& why);
+    // Plans the way over the streets to a point of a street, arriving in the kerb-side lane heading so
+    // (0, 90, 180, 270), as into a bay; Arrived() once the bus has come to rest there. The same reasons
+    // to refuse as Begin.
+    bool BeginAt(platform::Vector3 point, int heading, std::string& why);
     // The controls to hold this frame.
     Controls Step();
     // The bus has parked: the bay is gone (it goes when the doors are offered).
@@ -89,6 +93,10 @@ private:
         // The point where the bus is to stand at the leg's end.
         std::size_t stop = 0;
     };
+    // The bus, its size and what may stand in its way; false, with why, when there is no city or no bus.
+    bool Setup(std::string& why);
+    // The way over the streets from the bus to target, arriving heading targetHeading.
+    bool PlanStreets(platform::Vector3 target, int targetHeading, std::string& why);
     // Plans the legs into the parking spot (the spot object with its two volumes).
     void PlanSpot(platform::GameObject* spot);
     // Makes legs_[index] the way driven now.
@@ -119,6 +127,8 @@ private:
     std::vector<Leg> legs_;
     std::size_t leg_ = 0;
     bool reverse_ = false;
+    // Driving to a street point (BeginAt) rather than a bay or a spot.
+    bool toPoint_ = false;
     std::vector<platform::Ref<class SchoolBusParking>> spotVolumes_;
     // The red stop line being waited for.
     platform::Ref<platform::GameObject> redLine_;

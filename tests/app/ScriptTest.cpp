@@ -49,6 +49,7 @@ TEST(ScriptTest, EachLineBecomesItsAction) {
         "tilt 0.3 0 -1\n"
         "key UpArrow down\n"
         "key E up\n"
+        "roam 180\n"
         "wait 0\n",
         "drive.txt");
     const std::vector<Script::Action> expected = {
@@ -64,7 +65,8 @@ TEST(ScriptTest, EachLineBecomesItsAction) {
         Make(Kind::Tilt, 12, 0, "", {0.3f, 0, -1}),
         Make(Kind::Key, 13, 0, "UpArrow", {}, KeyCode::UpArrow, true),
         Make(Kind::Key, 14, 0, "E", {}, KeyCode::E, false),
-        Make(Kind::Wait, 15, 0),
+        Make(Kind::Roam, 15, 180),
+        Make(Kind::Wait, 16, 0),
     };
     ASSERT_EQ(s.actions.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(s.actions[i], expected[i]) << "action " << i;
@@ -83,7 +85,7 @@ TEST(ScriptTest, MistakesNameTheFileAndLine) {
         {"key \x1b[2J down\n", "s.txt:1: unknown key \"\\x1b[2J\" (names as \"UpArrow\", \"E\", \"Space\")"},
         {"jump\x07\n",
          "s.txt:1: unknown action \"jump\\x07\" (expected wait, press, release, tap, down, "
-         "drag, up, tilt, key, mark or drive-to)"},
+         "drag, up, tilt, key, mark, drive-to or roam)"},
         {"press\n", "s.txt:1: press needs a widget name"},
         {"release   # nothing\n", "s.txt:1: release needs a widget name"},
         {"down 10\n", "s.txt:1: down needs [FINGER] X Y or FINGER WIDGET DX DY, got \"down 10\""},
@@ -95,7 +97,9 @@ TEST(ScriptTest, MistakesNameTheFileAndLine) {
         {"key E pressed\n", "s.txt:1: key needs a key name and down or up, got \"key E pressed\""},
         {"wait 1\njump 3\n",
          "s.txt:2: unknown action \"jump\" (expected wait, press, release, tap, down, drag, up, tilt, key, "
-         "mark or drive-to)"},
+         "mark, drive-to or roam)"},
+        {"roam 0\n", "s.txt:1: roam needs a number of seconds above 0 and up to 1000000, got \"roam 0\""},
+        {"roam\n", "s.txt:1: roam needs a number of seconds above 0 and up to 1000000, got \"roam\""},
         {"mark\n", "s.txt:1: mark needs one name without spaces, got \"mark\""},
         {"mark a\nwait 1\nmark a\n", "s.txt:3: mark \"a\" is already used on line 1"},
     };
@@ -170,6 +174,8 @@ TEST(CommandLineTest, ChoosesTheRun) {
     EXPECT_TRUE(Parse({"--level", "test"}).testLevel);
     EXPECT_EQ(Parse({"--mode", "free"}).mode, 1);
     EXPECT_EQ(Parse({"--bonus", "2"}).bonus, 2);
+    EXPECT_EQ(Parse({"--seed", "424242"}).seed, 424242);
+    EXPECT_FALSE(none.seed);
     EXPECT_EQ(Parse({"--scene", "3"}).StartScene(), 3);
     EXPECT_EQ(Parse({"--scene", "6", "--level", "1"}).StartScene(), 6);
 }
@@ -189,6 +195,7 @@ TEST(CommandLineTest, BadFlagsAreNamed) {
         {{"--seconds=abc"}, "--seconds needs a number of seconds above 0 and at most 1000000, got \"abc\""},
         {{"--seconds", "2e17"},
          "--seconds needs a number of seconds above 0 and at most 1000000, got \"2e17\""},
+        {{"--seed", "-3"}, "--seed needs a whole number from 0 to 2147483647, got \"-3\""},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--settings="}, "--settings needs a file name: --settings FILE"},
         {{"--settings", "--headless"}, "--settings needs a file name: --settings FILE"},

@@ -244,8 +244,14 @@ void GameplayScene::Build(const GameContent& content, const Options& options) {
     doors->door_btn = Refs(hud.doorButtons);
     hud.objective->openButton = hud.doorButtons[0];
     hud.objective->closeButton = hud.doorButtons[1];
-    // The driving help box in the top-left corner; H hides and shows it.
-    GameObject::Create("Help")->AddComponent<help>();
+    // The driving help box in the top-left corner; H hides and shows it. It is never drawn over a panel.
+    help* helpBox = GameObject::Create("Help")->AddComponent<help>();
+    helpBox->coveredWhen = [panels = R(hud.dialogues)] {
+        if (panels)
+            for (Transform* p : panels->transform().children())
+                if (p->gameObject()->activeSelf()) return true;
+        return false;
+    };
     camera->camera_view = follow;
     camera->cameraNoText = {R(hud.cameraNumber)};
 

@@ -83,7 +83,7 @@ public:
             placed_ = true;
         }
         if (!box_) box_ = Ref<help>(FindObjectOfType<help>());
-        const bool shown = box_ && box_->isActiveAndEnabled() && !box_->hide;
+        const bool shown = box_ && box_->isActiveAndEnabled() && box_->drawn();
         const float scale = canvas->rootCanvas()->ScaleFactor(Screen::size());
         const float left = (centred ? 0.5f * static_cast<float>(Screen::width()) : 0.0f) + leftEdge * scale;
         const bool reaches = shown && scale > 0.0f && left < help::kBox.x + help::kBox.width;

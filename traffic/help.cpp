@@ -12,7 +12,7 @@ void help::Update() {
 }
 
 void help::OnGUI() {
-    if (!hide) platform::GUI::Box(kBox, std::string(kText));
+    if (drawn()) platform::GUI::Box(kBox, std::string(kText));
 }
 
 }  // namespace game

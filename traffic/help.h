@@ -1,6 +1,7 @@
 #pragma once
 // The driving help box at the top-left corner of the screen; the H key hides it and shows it again.
 
+#include <functional>
 #include <string_view>
 
 #include "platform/core/Component.h"
@@ -21,6 +22,12 @@ public:
 
     // The box is not drawn while set.
     bool hide = false;
+    // Something is over the driving screen (a panel, the full map): the box steps aside while it says so,
+    // and comes back by itself; hide is the player's own choice and stays as it is.
+    std::function<bool()> coveredWhen;
+
+    // The box is on screen now.
+    bool drawn() const { return !hide && !(coveredWhen && coveredWhen()); }
 
     // Toggles hide when H went down this frame.
     void Update() override;

@@ -136,6 +136,10 @@ private:
     bool destroyed_ = false;
     // Passes (bits below) whose default ran: the component does not override them.
     std::uint8_t noOwnPass_ = 0;
+    // Passes whose list holds this component (it may sit there disabled until the list is next tidied).
+    std::uint8_t listed_ = 0;
+    // Registration order: each pass calls its components in this order.
+    std::uint64_t order_ = 0;
     static constexpr std::uint8_t kUpdatePass = 1, kFixedUpdatePass = 2, kLateUpdatePass = 4, kGuiPass = 8;
     std::function<std::unique_ptr<Component>(const Component&)> cloner_;
 };

@@ -29,7 +29,7 @@ GameObject* World::NewObject(std::string name, bool isTemplate) {
 
 void World::RegisterComponent(Component* c) {
     behaviours.push_back(c);
-    for (auto& list : passes) list.push_back(c);
+    c->order_ = nextOrder_++;
     if (c->gameObject()->activeInHierarchy()) ActivateComponent(c);
 }
 
@@ -46,6 +46,7 @@ void World::ActivateComponent(Component* c) {
     // Awake may have disabled the component or deactivated the object.
     if (c->enabled_ && !c->enabledCalled_ && !c->destroyed_ && c->gameObject()->activeInHierarchy()) {
         c->enabledCalled_ = true;
+        JoinPasses(c);
         c->OnEnable();
         if (!c->started_) pendingStarts.emplace_back(c);
     }
@@ -54,6 +55,7 @@ void World::ActivateComponent(Component* c) {
 void World::DeactivateComponent(Component* c) {
     if (c->enabledCalled_) {
         c->enabledCalled_ = false;
+        LeavePasses(c);
         c->OnDisable();
     }
     StopRoutinesOf(c);
@@ -63,12 +65,47 @@ void World::EnableChanged(Component* c) {
     if (!c->gameObject()->activeInHierarchy() || !c->awoken_) return;
     if (c->enabled_ && !c->enabledCalled_) {
         c->enabledCalled_ = true;
+        JoinPasses(c);
         c->OnEnable();
         if (!c->started_) pendingStarts.emplace_back(c);
     } else if (!c->enabled_ && c->enabledCalled_) {
         c->enabledCalled_ = false;
+        LeavePasses(c);
         c->OnDisable();
     }
+}
+
+void World::JoinPasses(Component* c) {
+    for (int p = 0; p < kPasses; ++p) {
+        const std::uint8_t bit = static_cast<std::uint8_t>(1u << p);
+        if ((c->noOwnPass_ | c->listed_) & bit) continue;
+        c->listed_ |= bit;
+        std::vector<Component*>& list = passes[p];
+        // Mostly the newest component: it goes at the end.
+        auto at = list.end();
+        if (!list.empty() && list.back()->order_ > c->order_)
+            at = std::lower_bound(list.begin(), list.end(), c->order_,
+                                  [](const Component* a, std::uint64_t order) { return a->order_ < order; });
+        const auto index = static_cast<std::size_t>(at - list.begin());
+        list.insert(at, c);
+        // Keep the walking pass on the component it is calling.
+        if (walking_[p] && index <= cursor_[p]) ++cursor_[p];
+    }
+}
+
+void World::LeavePasses(Component* c) {
+    for (int p = 0; p < kPasses; ++p)
+        if (c->listed_ & (1u << p)) untidy_[p] = true;
+}
+
+void World::Tidy(Pass pass) {
+    untidy_[pass] = false;
+    const std::uint8_t bit = static_cast<std::uint8_t>(1u << pass);
+    std::erase_if(passes[pass], [bit](Component* c) {
+        if (c->enabledCalled_ && !c->destroyed_ && !(c->noOwnPass_ & bit)) return false;
+        c->listed_ &= static_cast<std::uint8_t>(~bit);
+        return true;
+    });
 }
 
 void World::ReleaseHold() {
@@ -218,6 +255,7 @@ void World::DestroyNow(GameObject* g) {
         for (auto& c : o->components_)
             if (c->enabledCalled_) {
                 c->enabledCalled_ = false;
+                LeavePasses(c.get());
                 c->OnDisable();
             }
     for (GameObject* o : subtree)
@@ -237,6 +275,7 @@ void World::DestroyComponentNow(Component* c) {
     if (!c || c->destroyed_) return;
     if (c->enabledCalled_) {
         c->enabledCalled_ = false;
+        LeavePasses(c);
         c->OnDisable();
     }
     StopRoutinesOf(c);
@@ -308,6 +347,7 @@ void World::Clear() {
     holdDepth = 0;
     behaviours.clear();
     for (auto& list : passes) list.clear();
+    for (bool& u : untidy_) u = false;
     // Children are torn down with their objects; unlink first so no destructor walks a freed parent.
     for (auto& o : objects) {
         o->transform_.parent_ = nullptr;

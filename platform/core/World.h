@@ -64,8 +64,10 @@ public:
     std::vector<Component*> behaviours;
     std::uint64_t structureVersion = 1;
     std::uint64_t activationVersion = 1;
-    // One list per frame pass, in registration order: the components that may override that pass. A
-    // component leaves a list once its default callback ran (Component::noOwnPass_).
+    // One list per frame pass, in registration order: the enabled components on active objects that may
+    // override that pass. A component leaves a list once its default callback ran (Component::noOwnPass_),
+    // and when it is disabled or its object deactivated (at the end of that list's next pass), so a pass
+    // never walks the many that sleep (other levels' objects, hidden panels).
     enum Pass { kUpdate, kFixedUpdate, kLateUpdate, kGui, kPasses };
     std::vector<Component*> passes[kPasses];
     std::vector<Ref<Component>> pendingStarts;
@@ -81,24 +83,38 @@ public:
     std::vector<ServiceEntry> ServicesSnapshot() const { return services; }
 
 private:
-    // Calls f on every started, enabled, active component of the pass; those added during the pass wait a
-    // frame. Those found not to override it leave the list afterwards.
+    // Calls f on every started, enabled, active component of the pass, in registration order; those
+    // enabled during the pass are called in it when they come later in that order and were started.
     template <class F>
     void ForEachRunning(Pass pass, F&& f) {
         std::vector<Component*>& list = passes[pass];
         const std::uint8_t bit = static_cast<std::uint8_t>(1u << pass);
-        std::size_t n = list.size();
-        bool learned = false;
-        for (std::size_t i = 0; i < n && i < list.size(); ++i) {
-            Component* c = list[i];
+        const std::size_t outer = cursor_[pass];
+        const bool outerWalking = walking_[pass];
+        walking_[pass] = true;
+        for (cursor_[pass] = 0; cursor_[pass] < list.size(); ++cursor_[pass]) {
+            Component* c = list[cursor_[pass]];
             if (c->noOwnPass_ & bit) continue;
             if (c->started_ && !c->destroyed_ && c->enabled_ && c->gameObject()->activeInHierarchy()) {
                 f(c);
-                learned = learned || (c->noOwnPass_ & bit);
+                if (c->noOwnPass_ & bit) untidy_[pass] = true;
             }
         }
-        if (learned) std::erase_if(list, [bit](Component* c) { return (c->noOwnPass_ & bit) != 0; });
+        cursor_[pass] = outer;
+        walking_[pass] = outerWalking;
+        if (untidy_[pass] && !outerWalking) Tidy(pass);
     }
+    // A component's OnEnable ran: it joins the lists of the passes it may override.
+    void JoinPasses(Component* c);
+    // Its OnDisable ran: it leaves them when they are next tidied.
+    void LeavePasses(Component* c);
+    void Tidy(Pass pass);
+    // The entry each pass is calling, while it walks its list.
+    std::size_t cursor_[kPasses] = {};
+    bool walking_[kPasses] = {};
+    bool untidy_[kPasses] = {};
+    std::uint64_t nextOrder_ = 1;
+
     struct RoutineEntry {
         std::uint64_t id;
         Ref<Component> owner;

@@ -67,18 +67,59 @@ TEST_F(ObjectModel, EachPassVisitsOnlyTheComponentsThatOverrideIt) {
     Engine::Tick(0.02f);
     Engine::Tick(0.02f);
     World& w = World::Get();
-    // The two recorders override every pass but the interface one; a disabled one is never called, so it
-    // stays on the lists for when it wakes.
-    EXPECT_EQ(w.passes[World::kUpdate].size(), 2u);
-    EXPECT_EQ(w.passes[World::kFixedUpdate].size(), 2u);
-    EXPECT_EQ(w.passes[World::kLateUpdate].size(), 2u);
-    EXPECT_EQ(w.passes[World::kGui].size(), 1u) << "only the disabled one, not yet learned";
+    // The enabled recorder overrides every pass but the interface one; the disabled one is on no list
+    // until it wakes.
+    EXPECT_EQ(w.passes[World::kUpdate].size(), 1u);
+    EXPECT_EQ(w.passes[World::kFixedUpdate].size(), 1u);
+    EXPECT_EQ(w.passes[World::kLateUpdate].size(), 1u);
+    EXPECT_EQ(w.passes[World::kGui].size(), 0u);
     g_calls.clear();
     asleep->setEnabled(true);
     Engine::Tick(0.02f);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"Late.OnEnable", "Late.Start", "Late.FixedUpdate",
                                                  "R.FixedUpdate", "Late.Update", "R.Update", "Late.LateUpdate",
                                                  "R.LateUpdate"}));
+}
+
+// Switches other objects on and off from its Update.
+struct Switcher : Component {
+    std::vector<std::pair<GameObject*, bool>> actions;
+    void Update() override {
+        g_calls.push_back(gameObject()->name() + ".Update");
+        for (auto [g, on] : actions) g->SetActive(on);
+        actions.clear();
+    }
+};
+
+TEST_F(ObjectModel, ObjectsSwitchedDuringAPassKeepRegistrationOrder) {
+    GameObject* before = GameObject::Create("Before");
+    before->AddComponent<Recorder>();
+    auto* s = GameObject::Create("S")->AddComponent<Switcher>();
+    GameObject* after = GameObject::Create("After");
+    after->AddComponent<Recorder>();
+    GameObject* gone = GameObject::Create("Gone");
+    gone->AddComponent<Recorder>();
+    // Fixed steps fall between these frames' updates: only the frame passes are compared.
+    auto framePasses = [] {
+        std::erase_if(g_calls, [](const std::string& c) { return c.ends_with(".FixedUpdate"); });
+        return g_calls;
+    };
+    Engine::Tick(0.01f);
+    before->SetActive(false);
+    after->SetActive(false);
+    g_calls.clear();
+
+    // Woken later in the order: called in this same pass; earlier: from the next frame. One switched off
+    // later in the order is not called.
+    s->actions = {{before, true}, {after, true}, {gone, false}};
+    Engine::Tick(0.01f);
+    EXPECT_EQ(framePasses(), (std::vector<std::string>{"S.Update", "Before.OnEnable", "After.OnEnable",
+                                                 "Gone.OnDisable", "After.Update", "Before.LateUpdate",
+                                                 "After.LateUpdate"}));
+    g_calls.clear();
+    Engine::Tick(0.01f);
+    EXPECT_EQ(framePasses(), (std::vector<std::string>{"Before.Update", "S.Update", "After.Update", "Before.LateUpdate",
+                                                 "After.LateUpdate"}));
 }
 
 TEST_F(ObjectModel, InactiveObjectWakesOnFirstActivationAndDisabledComponentGetsNoStart) {

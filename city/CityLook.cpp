@@ -13,6 +13,9 @@ namespace game {
 namespace {
 
 constexpr Color kKerbStone{0.80f, 0.79f, 0.76f, 1.0f};
+// The water kerb's stones: yellow against the grey pavement, dark against the water and the yellow.
+constexpr Color kWaterKerbBright{0.96f, 0.78f, 0.12f, 1.0f};
+constexpr Color kWaterKerbDark{0.18f, 0.18f, 0.20f, 1.0f};
 constexpr Color kLanePaint{0.93f, 0.93f, 0.90f, 1.0f};
 constexpr Color kHousing{0.12f, 0.13f, 0.14f, 1.0f};
 constexpr Color kBackboardRim{0.95f, 0.80f, 0.15f, 1.0f};
@@ -156,6 +159,26 @@ void CityLook::Kerbs(LowPolyMesh& into, float x0, float z0, float x1, float z1, 
     KerbRun(into, true, z1, x0, x1, 1.0f, topY);
     KerbRun(into, false, x0, z0, z1, -1.0f, topY);
     KerbRun(into, false, x1, z0, z1, 1.0f, topY);
+}
+
+std::shared_ptr<Mesh> CityLook::WaterKerb(bool alongX, float at, float a, float b, float waterSide, float topY) {
+    constexpr float kStone = 1.2f;
+    LowPolyMesh m;
+    // Stones of about kStone metres, the run split evenly so both ends finish on a whole stone.
+    const int stones = std::max(1, static_cast<int>(std::lround((b - a) / kStone)));
+    const float length = (b - a) / static_cast<float>(stones), h = topY + kWaterKerbRise;
+    const float cross = at - waterSide * kWaterKerbWidth * 0.5f;
+    for (int k = 0; k < stones; ++k) {
+        const float along = a + length * (static_cast<float>(k) + 0.5f);
+        const Color c = k % 2 == 0 ? kWaterKerbBright : kWaterKerbDark;
+        // From a little below the top, so no gap shows where the ground is uneven.
+        const float y = (h + topY - 0.05f) * 0.5f, height = h - (topY - 0.05f);
+        if (alongX)
+            m.Box({along, y, cross}, {length, height, kWaterKerbWidth}, c);
+        else
+            m.Box({cross, y, along}, {kWaterKerbWidth, height, length}, c);
+    }
+    return m.Finish("WaterKerb");
 }
 
 void CityLook::LaneDashes(LowPolyMesh& into, bool alongX, float at, float a, float b) {

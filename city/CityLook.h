@@ -43,6 +43,13 @@ public:
     // One kerb run along z = at (alongX) or x = at, from a to b, the road on the side `roadSide` (-1, +1).
     static void KerbRun(LowPolyMesh& into, bool alongX, float at, float a, float b, float roadSide,
                         float topY);
+    // The raised kerb along an open water edge, so a driver sees the edge coming: a line of stones
+    // standing kWaterKerbRise above the ground top topY, alternately bright yellow and dark, on the land
+    // side of the edge along z = at (alongX) or x = at from a to b, the water on the side waterSide
+    // (-1, +1). Vertices in world space.
+    static constexpr float kWaterKerbRise = 0.22f, kWaterKerbWidth = 0.35f;
+    static std::shared_ptr<platform::Mesh> WaterKerb(bool alongX, float at, float a, float b, float waterSide,
+                                                     float topY);
     // Dashed lane lines on the road, 3 m painted and 6 m gap, from a to b along x (alongX) or z at `at`.
     static void LaneDashes(LowPolyMesh& into, bool alongX, float at, float a, float b);
 };

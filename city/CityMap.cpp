@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 #include "loaders/ContentLimits.h"
 #include "loaders/JsonField.h"
@@ -224,6 +225,20 @@ CityMap CityMap::FromJson(const JsonField& root) {
             for (const JsonField& g : r["open_banks"].Array(0, limits::kOpenBanks)) {
                 const platform::Vector2 range = g.Vec2();
                 if (range.y <= range.x) g.Fail("expected [from, to] with from < to");
+                // Only beside the straight of a block's side: near a junction or a bridge's end a turning
+                // bus sweeps over the bank's corner.
+                const float half = c.streetWidth() * 0.5f;
+                const int block = std::clamp(
+                    static_cast<int>(std::floor((range.x + range.y) * 0.5f / c.pitch())), 0, c.blocksX - 1);
+                const float lo = c.StreetX(block) + half + kOpenBankClearance;
+                const float hi = c.StreetX(block + 1) - half - kOpenBankClearance;
+                if (range.x < lo || range.y > hi) {
+                    std::ostringstream why;
+                    why << "expected a range " << kOpenBankClearance
+                        << " m clear of the junctions and bridge ends (from " << lo << " to " << hi
+                        << " on this block), found [" << range.x << ", " << range.y << "]";
+                    g.Fail(why.str());
+                }
                 c.river.openBanks.push_back(range);
             }
     }

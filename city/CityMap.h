@@ -43,7 +43,8 @@ struct CityMap {
         // Water surface below the road, and the river bed below the road (metres, positive down).
         float waterDrop = 1.0f;
         float bedDepth = 4.0f;
-        // World x ranges of the banks left without a railing.
+        // World x ranges of the banks left without a railing (a raised kerb shows the edge), each inside
+        // one block's side and kOpenBankClearance clear of its junctions.
         std::vector<platform::Vector2> openBanks;
     };
 
@@ -66,6 +67,9 @@ struct CityMap {
         // Sides of the block: 0 north, 1 east, 2 south, 3 west.
         std::vector<int> crossings;
     };
+
+    // Metres an open river bank keeps from the junctions and bridge ends of the street beside it.
+    static constexpr float kOpenBankClearance = 15.0f;
 
     int blocksX = 6;
     int blocksZ = 6;

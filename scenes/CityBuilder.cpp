@@ -257,6 +257,11 @@ private:
             SceneKit::Slab("LakeBed", t, cut.x0, cut.z0, cut.x1, cut.z1, -c_.river.bedDepth, 1.0f, ground_,
                            kRiverBed);
             Water("Lake", t, cut);
+            // The shore is open (it lies well back from the streets, behind the lawn): its kerb shows it.
+            WaterKerb(true, cut.z0, cut.x0, cut.x1, 1.0f);
+            WaterKerb(true, cut.z1, cut.x0, cut.x1, -1.0f);
+            WaterKerb(false, cut.x0, cut.z0, cut.z1, 1.0f);
+            WaterKerb(false, cut.x1, cut.z0, cut.z1, -1.0f);
             for (float k = 0; k < 4; ++k) Tree(t, {whole.x0 + 6.0f, 0, whole.z0 + 10.0f + k * 20.0f});
         } else if (kind == "park") {
             for (int a = 0; a < 4; ++a)
@@ -315,7 +320,9 @@ private:
                  {std::tuple{bank0, bank0 + pw, bank0 + pw}, std::tuple{bank1 - pw, bank1, bank1 - pw}}) {
                 SceneKit::Slab("Bank", river, x0, z0, x1, z1, c_.kerbHeight, depth, ground_, kPavement);
                 NavBox({x0, z0, x1, z1}, c_.kerbHeight, depth, CityBuilder::kPavementArea);
-                Railings(river, x0, x1, edge);
+                // Railed but where the bank is left open, and there the kerb marks the edge.
+                const float waterSide = z0 == bank0 ? 1.0f : -1.0f;
+                for (auto [a, b] : Railings(river, x0, x1, edge)) WaterKerb(true, edge, a, b, waterSide);
                 // The street side of the bank.
                 if (z0 == bank0)
                     CityLook::KerbRun(kerbs_, true, bank0, x0, x1, -1.0f, c_.kerbHeight);
@@ -323,11 +330,33 @@ private:
                     CityLook::KerbRun(kerbs_, true, bank1, x0, x1, 1.0f, c_.kerbHeight);
             }
         }
+        RiverEnds(river);
     }
 
-    // A railing along z = at from x0 to x1, except where the banks are left open.
-    void Railings(Transform* parent, float x0, float x1, float at) {
-        std::vector<std::pair<float, float>> pieces = {{x0, x1}};
+    // The river's ends, where the ground round the city meets the water: railed from bank to bank.
+    void RiverEnds(Transform* river) {
+        const CityMap::Area e = c_.Extent();
+        const float z0 = c_.StreetZ(c_.river.row) + half_ + c_.pavementWidth;
+        const float z1 = c_.StreetZ(c_.river.row + 1) - half_ - c_.pavementWidth;
+        for (const float x : {e.x0 - 0.15f, e.x1 + 0.15f}) {
+            const Vector3 centre{x, 0.55f, (z0 + z1) * 0.5f}, size{0.3f, 1.1f, z1 - z0 + 0.4f};
+            SceneKit::Solid("Railing", river, centre, size, obstacle_, kRailing)->AddComponent<CollisionDetection>();
+            Nav(NavMeshBuildSource::Box(centre, size, NavMesh::NotWalkable));
+        }
+    }
+
+    // The raised kerb of an open water edge (see CityLook::WaterKerb), on the ground beside it.
+    void WaterKerb(bool alongX, float at, float a, float b, float waterSide) {
+        if (b - a < 0.5f) return;
+        if (!waterKerbs_) waterKerbs_ = &GameObject::Create("WaterKerbs", root_)->transform();
+        SceneKit::Visual("WaterKerb", waterKerbs_, {},
+                         CityLook::WaterKerb(alongX, at, a, b, waterSide, c_.kerbHeight),
+                         SceneKit::Paint(Color::white()));
+    }
+
+    // A railing along z = at from x0 to x1, except where the banks are left open; returns the open pieces.
+    std::vector<std::pair<float, float>> Railings(Transform* parent, float x0, float x1, float at) {
+        std::vector<std::pair<float, float>> pieces = {{x0, x1}}, left;
         for (const Vector2& open : c_.river.openBanks) {
             std::vector<std::pair<float, float>> next;
             for (auto [a, b] : pieces) {
@@ -337,6 +366,7 @@ private:
                 }
                 if (open.x > a) next.push_back({a, open.x});
                 if (open.y < b) next.push_back({open.y, b});
+                left.push_back({std::max(a, open.x), std::min(b, open.y)});
             }
             pieces = next;
         }
@@ -347,6 +377,7 @@ private:
                 ->AddComponent<CollisionDetection>();
             Nav(NavMeshBuildSource::Box(centre, {b - a, 1.1f, 0.2f}, NavMesh::NotWalkable));
         }
+        return left;
     }
 
     // A signal group per busy junction: one pole per approach that exists, in the order the lights cycle
@@ -459,6 +490,7 @@ private:
     Transform* root_ = nullptr;
     Transform* streets_ = nullptr;
     Transform* blocks_ = nullptr;
+    Transform* waterKerbs_ = nullptr;
     int road_ = 8, ground_ = 13, water_ = 4, obstacle_ = 0;
     float half_ = 7.0f;
 };

@@ -242,6 +242,10 @@ TEST(ContentTest, BrokenFilesNameTheFileTheFieldAndWhatWasExpected) {
              d["river"]["open_banks"][0] = {500, 480};
          },
          "content/city.json: river.open_banks[0]: expected [from, to] with from < to"},
+        // An open bank next to a junction or a bridge's end, where a turning bus sweeps over the corner.
+        {"city.json", [](json& d) { d["river"]["open_banks"][0] = {480, 556}; },
+         "content/city.json: river.open_banks[0]: expected a range 15 m clear of the junctions and bridge ends "
+         "(from 492 to 542 on this block), found [480, 556]"},
         // Collections are bounded, so a file cannot ask for unbounded memory.
         {"city.json",
          [](json& d) {

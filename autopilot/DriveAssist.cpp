@@ -21,10 +21,12 @@ namespace game {
 namespace {
 
 constexpr float kDegrees = 57.2957795f;
-// The right turn: it begins this far before the junction, from the inner half of the kerb lane's
-// neighbour (this far right of the centre line: the lane room a 12 m bus needs to clear the corner, with
-// its left side well clear of oncoming cars), taken this long before.
-constexpr float kRightTurnEarly = 6.0f, kRightTurnLane = 2.6f;
+// The right turn: from the inner half of the kerb lane's neighbour (this far right of the centre line:
+// the lane room a 12 m bus needs to clear the corner, with its left side well clear of oncoming cars) on
+// an arc of this radius for the rear axle, coming out in the kerb lane of the new street, so that the front
+// swinging out keeps on its own side of the street (the cars crossing the far half of the junction pass
+// in front of it).
+constexpr float kRightTurnLane = 2.6f, kRightTurnRadius = 10.4f;
 // A left turn comes out a little inside the kerb-side lane (metres right of the centre line), so that a
 // front swinging wide keeps off the far kerb, and drifts back into the lane after it.
 constexpr float kLeftTurnExit = 3.4f;
@@ -187,11 +189,12 @@ bool DriveAssist::PlanStreets(Vector3 target, int targetHeading, std::string& wh
             turn.entry = along_.back() + Vector3::Distance(points_.back(), Flat(arc.front()));
             for (const Vector3& p : arc) Add(p, kLeftTurn);
         } else {
-            const float begin = half + kRightTurnEarly;
+            // The arc begins this far before the junction.
+            const float early = kRightTurnRadius + kerb - half, begin = half + early;
             Add(lanePoint(c, pass.in, kerb, -(begin + kLaneChangeBefore)), kCruise, f);
             Add(lanePoint(c, pass.in, inner, -(begin + kLaneChangeBefore - kLaneChangeLength)),
                 kRightTurn + 2.0f, f);
-            plan->Through(pass.i, pass.j, pass.in, pass.out, inner, inner, kRightTurnEarly, arc);
+            plan->Through(pass.i, pass.j, pass.in, pass.out, inner, kerb, early, arc);
             turn.entry = along_.back() + Vector3::Distance(points_.back(), Flat(arc.front()));
             for (const Vector3& p : arc) Add(p, kRightTurn);
             const Vector3 exit = Flat(arc.back()), d = StreetPlan::Direction(pass.out);
@@ -530,3 +533,5 @@ std::string DriveAssist::Describe() const {
 }
 
 }  // namespace game
+
+

@@ -25,6 +25,7 @@ constexpr Color kPaints[] = {{0.80f, 0.18f, 0.16f, 1.0f}, {0.20f, 0.40f, 0.75f, 
                              {0.55f, 0.58f, 0.62f, 1.0f}};
 constexpr Color kGlass{0.20f, 0.28f, 0.36f, 1.0f};
 constexpr Color kTyre{0.08f, 0.08f, 0.09f, 1.0f};
+constexpr float kWaypointSpacing = 8.0f;
 
 struct Shape {
     Vector3 body;       // width, height, length of the box the bus meets
@@ -48,7 +49,19 @@ int TrafficBuilder::AreaMask() {
 
 std::vector<GameObject*> TrafficBuilder::Loop(const StreetPlan& plan, const CityMap::TrafficLoop& loop,
                                               int first, Transform* parent) {
-    const std::vector<Vector3> line = plan.LoopLine(loop.corners, plan.innerLane());
+    // Waypoints every few metres along the straights: a car takes the next waypoint a little before it
+    // reaches one, so out of a turn it would otherwise aim at the far end of the street from wherever the
+    // turn left it, and only come back into its lane at the next corner.
+    std::vector<Vector3> line;
+    for (const Vector3& p : plan.LoopLine(loop.corners, plan.innerLane())) {
+        if (!line.empty()) {
+            const Vector3 from = line.back();
+            const int steps = static_cast<int>(Vector3::Distance(from, p) / kWaypointSpacing);
+            for (int k = 1; k < steps; ++k)
+                line.push_back(from + (p - from) * (static_cast<float>(k) / static_cast<float>(steps)));
+        }
+        line.push_back(p);
+    }
     const float length = StreetPlan::Length(line, true);
     std::vector<GameObject*> out;
     const std::string kind = loop.kind == "van" ? "Van" : "Car";

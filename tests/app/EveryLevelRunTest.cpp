@@ -3,10 +3,13 @@
 // given time, the doors closed), the bonus levels spot by spot. Each is played twice, with other waits at
 // the stops and another random seed, so that a pass is not one lucky timing. Checked against the game's
 // rules: the completion panel, every stop served, every rider moved, the cash and XP paid.
+// More timings can be tried by hand (CITYBUS_LEVEL_RUNS, at the end).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -32,15 +35,18 @@ struct LevelRun {
     // Seconds the doors stay open beyond what the walkers need, and the random seed.
     float extraWait;
     unsigned seed;
+    // Seconds the engine runs at the start before the bus sets off (beyond the half second it takes).
+    float startWait = 0.0f;
 };
 void PrintTo(const LevelRun& r, std::ostream* os) {
-    *os << (r.bonus ? "bonus " : "career ") << r.level << " wait +" << r.extraWait << " seed " << r.seed;
+    *os << (r.bonus ? "bonus " : "career ") << r.level << " wait +" << r.extraWait << " seed " << r.seed
+        << " start +" << r.startWait;
 }
 
 // The script a careful player's session would be: the engine on, then to each stop and through it.
-std::string CareerScript(int level, const json& stops, float extraWait) {
+std::string CareerScript(int level, const json& stops, float extraWait, float startWait) {
     std::ostringstream s;
-    s << "tap Engine\nwait 0.5\n";
+    s << "tap Engine\nwait " << 0.5f + startWait << "\n";
     for (std::size_t k = 0; k < stops.size(); ++k) {
         const int waiting = stops[k]["waiting"].get<int>();
         const int leaving = LevelTable::RidersLeaving(level, static_cast<int>(k));
@@ -54,9 +60,9 @@ std::string CareerScript(int level, const json& stops, float extraWait) {
     return s.str();
 }
 
-std::string BonusScript(const json& spots) {
+std::string BonusScript(const json& spots, float startWait) {
     std::ostringstream s;
-    s << "tap Engine\nwait 0.5\n";
+    s << "tap Engine\nwait " << 0.5f + startWait << "\n";
     for (std::size_t k = 0; k < spots.size(); ++k) s << "drive-to Parking" << k << "\nwait 1\n";
     s << "wait 4\n";  // the level-complete panel 3 s after the last spot
     return s.str();
@@ -82,28 +88,13 @@ protected:
     }
 };
 
-// Runs the driving aid cannot finish yet, with why: kept in the list so that they show as skipped.
-struct KnownStuck {
-    int level;
-    bool otherWaits;
-    const char* why;
-};
-constexpr KnownStuck kNotYet[] = {
-    {5, false, "it sticks in the junction before Stop1 with a car across its way"},
-    {7, true, "a right turn at the gate runs wide into the oncoming lanes"},
-    {8, false, "a left turn by the park runs wide and sticks"},
-};
-
 TEST_P(EveryLevelRunTest, TheDrivingAidFinishesTheLevel) {
     const LevelRun& run = GetParam();
-    if (!run.bonus)
-        for (const KnownStuck& k : kNotYet)
-            if (k.level == run.level && k.otherWaits == (run.extraWait > 0.0f))
-                GTEST_SKIP() << "not finished by the driving aid yet: " << k.why;
     const json levels = JsonField::ParseFile(kContent + "levels.json");
     const json& level = (run.bonus ? levels["bonus"] : levels["career"])[run.level];
     const json& stops = run.bonus ? level["spots"] : level["stops"];
-    const std::string script = run.bonus ? BonusScript(stops) : CareerScript(run.level, stops, run.extraWait);
+    const std::string script = run.bonus ? BonusScript(stops, run.startWait)
+                                         : CareerScript(run.level, stops, run.extraWait, run.startWait);
     json r;
     std::string errors;
     ASSERT_EQ(Play(run, script, r, errors), 0) << errors;
@@ -147,6 +138,23 @@ TEST_P(EveryLevelRunTest, TheDrivingAidFinishesTheLevel) {
     EXPECT_FALSE(r["fuel"]["empty"].get<bool>());
 }
 
+// More timings to try by hand, never in CI: CITYBUS_LEVEL_RUNS="WAIT:SEED:START,..." plays every level
+// once more for each entry (extra seconds at the stops, the seed, extra seconds before setting off),
+// e.g. CITYBUS_LEVEL_RUNS="3.2:7:1.3,12:99:4" game_tests --gtest_filter='*EveryLevelRun*Try*'.
+std::vector<std::array<float, 3>> TimingsToTry() {
+    std::vector<std::array<float, 3>> out;
+    const char* env = std::getenv("CITYBUS_LEVEL_RUNS");
+    std::istringstream list(env ? env : "");
+    for (std::string entry; std::getline(list, entry, ',');) {
+        std::array<float, 3> t{0.0f, 1.0f, 0.0f};
+        std::istringstream fields(entry);
+        std::string f;
+        for (std::size_t k = 0; k < t.size() && std::getline(fields, f, ':'); ++k) t[k] = std::stof(f);
+        out.push_back(t);
+    }
+    return out;
+}
+
 std::vector<LevelRun> AllRuns() {
     std::vector<LevelRun> runs;
     for (int i = 0; i < LevelTable::kCareerLevels; ++i)
@@ -154,13 +162,21 @@ std::vector<LevelRun> AllRuns() {
             runs.push_back({false, i, wait, seed});
     for (int i = 0; i < LevelTable::kBonusLevels; ++i)
         for (unsigned seed : {1u, 424242u}) runs.push_back({true, i, 0.0f, seed});
+    for (const auto& [wait, seed, start] : TimingsToTry()) {
+        for (int i = 0; i < LevelTable::kCareerLevels; ++i)
+            runs.push_back({false, i, wait, static_cast<unsigned>(seed), start});
+        for (int i = 0; i < LevelTable::kBonusLevels; ++i)
+            runs.push_back({true, i, 0.0f, static_cast<unsigned>(seed), start});
+    }
     return runs;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, EveryLevelRunTest, ::testing::ValuesIn(AllRuns()), [](const auto& info) {
     const LevelRun& r = info.param;
-    return std::string(r.bonus ? "Bonus" : "Career") + std::to_string(r.level) +
-           (r.seed == 1u ? "" : "OtherWaitsAndSeed");
+    std::string name = std::string(r.bonus ? "Bonus" : "Career") + std::to_string(r.level);
+    if (info.index >= 2 * (LevelTable::kCareerLevels + LevelTable::kBonusLevels))
+        return name + "Try" + std::to_string(info.index);
+    return name + (r.seed == 1u ? "" : "OtherWaitsAndSeed");
 });
 
 }  // namespace

@@ -110,6 +110,9 @@ bool PadButtonOf(Uint8 b, GamepadButton* out) {
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
             *out = GamepadButton::DPadRight;
             return true;
+        case SDL_CONTROLLER_BUTTON_GUIDE:
+            *out = GamepadButton::Guide;
+            return true;
         default:
             return false;
     }

@@ -75,6 +75,8 @@ const char* PadName(B b) {
             return "D-pad left";
         case B::DPadRight:
             return "D-pad right";
+        case B::Guide:
+            return "Guide";
         case B::Count:
             break;
     }
@@ -147,7 +149,14 @@ const std::vector<KeyBindings::Binding>& KeyBindings::Defaults() {
         {C::Handbrake, K::Hold, "Handbrake", {KC::Space}, {B::East}, "", {"Handbrake"}},
         {C::Engine, K::Tap, "Engine on / off", {KC::E}, {B::South}, "", {"Engine"}},
         {C::Camera, K::Tap, "Next camera view", {KC::C}, {B::North}, "", {"CameraButton"}},
-        {C::Pause, K::Tap, "Pause / resume", {KC::Escape}, {B::Start}, "", {"Dismiss", "Resume", "Pause"}},
+        {C::Pause,
+         K::Tap,
+         "Pause / resume (closes the full map first)",
+         {KC::Escape},
+         {B::Start},
+         "",
+         {"Dismiss", "Resume", "CloseMap", "Pause"}},
+        {C::Map, K::Tap, "Full map open / close", {KC::M}, {B::Guide}, "", {"CloseMap", "Minimap"}},
         {C::Help, K::Key, "Hide / show the help box", {KC::H}, {}, "", {}},
         {C::LeftIndicator, K::Tap, "Left indicator", {KC::Z}, {B::LeftShoulder}, "", {"LeftIndicator"}},
         {C::RightIndicator, K::Tap, "Right indicator", {KC::X}, {B::RightShoulder}, "", {"RightIndicator"}},

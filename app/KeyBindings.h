@@ -41,6 +41,7 @@ public:
         GearReverse,
         ControlsOverlay,
         Fullscreen,
+        Map,
         Count
     };
     enum class Kind {

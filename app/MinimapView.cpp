@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "level/GameManager.h"
 #include "platform/core/Core.h"
 #include "platform/minimap/Minimap.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
 #include "platform/render/Texture.h"
 #include "platform/render/gl/GlRenderer.h"
 
@@ -25,6 +27,11 @@ void MinimapView::Prepare(const platform::Minimap* shown) {
         if (cam) cam->setEnabled(false);
         return;
     }
+    // The full map of the outside views gets the larger picture; the small map and the cabin display's the
+    // small one.
+    const game::GameManager* gm = GameManager::instance.get();
+    const bool full = platform::Minimap::isFullScreen && gm && gm->minimapUI &&
+                      gm->minimapUI->renderMode == platform::RenderMode::ScreenSpaceOverlay;
     if (!cam) {
         if (!target_) target_ = platform::Texture::CreateRenderTarget(kTextureName, kSize, kSize);
         GameObject* g = GameObject::Create("MinimapCamera");
@@ -49,12 +56,19 @@ void MinimapView::Prepare(const platform::Minimap* shown) {
         object_->transform().setPosition(t->transform().position() + Vector3{0.0f, kHeight, 0.0f});
         object_->transform().setRotation(platform::Quaternion::Euler(90.0f, heading, 0.0f));
     }
+    if (full != full_) {
+        full_ = full;
+        if (full && !fullTarget_)
+            fullTarget_ = platform::Texture::CreateRenderTarget(kFullTextureName, kFullSize, kFullSize);
+        cam->targetTexture = full ? fullTarget_ : target_;
+        frames_ = 1;  // the new picture draws at once
+    }
     cam->orthographicSize = 0.5f * (shown->range() > 0.0f ? shown->range() : 1.0f);
     cam->setEnabled(frames_ % kEvery == 1);
 }
 
 unsigned MinimapView::Texture(const platform::GlRenderer& renderer) const {
-    return renderer.TextureHandleByName(kTextureName);
+    return renderer.TextureHandleByName(full_ ? kFullTextureName : kTextureName);
 }
 
 }  // namespace game

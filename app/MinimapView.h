@@ -21,8 +21,11 @@ namespace game {
 class MinimapView {
 public:
     static constexpr const char* kTextureName = "FrontEndMinimap";
-    // Render target size in pixels (square: the map spans its range both ways).
+    static constexpr const char* kFullTextureName = "FrontEndMinimapFull";
+    // Render target size in pixels (square: the map spans its range both ways), and on the full map, which
+    // fills most of the window's height.
     static constexpr int kSize = 256;
+    static constexpr int kFullSize = 768;
     // The camera draws on every kEvery-th frame.
     static constexpr int kEvery = 4;
 
@@ -34,7 +37,8 @@ public:
 
 private:
     platform::Ref<platform::GameObject> object_;
-    std::shared_ptr<platform::Texture> target_;
+    std::shared_ptr<platform::Texture> target_, fullTarget_;
+    bool full_ = false;
     int frames_ = 0;
 };
 

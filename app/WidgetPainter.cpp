@@ -402,6 +402,17 @@ void WidgetPainter::DrawMap(ImDrawList* dl, const Minimap& map, Color colour, fl
                                 {0, 1}, {1, 0}, IM_COL32(255, 255, 255, static_cast<int>(255 * colour.a)),
                                 rounding);
     dl->PushClipRect(min, max, true);
+    if (Minimap::isFullScreen && map.route)
+        for (const std::vector<Vector3>& line : map.route()) {
+            std::vector<ImVec2> points;
+            for (const Vector3& p : line) {
+                const Vector2 q = map.MapPoint(p);
+                points.push_back({min.x + q.x * w.width, min.y + q.y * w.height});
+            }
+            if (points.size() > 1)
+                dl->AddPolyline(points.data(), static_cast<int>(points.size()),
+                                IM_COL32(40, 150, 255, static_cast<int>(230 * colour.a)), 0, 5.0f * scale);
+        }
     for (const MinimapMarker& m : Minimap::Markers()) {
         GameObject* g = m.marker.get();
         if (!g) continue;

@@ -350,13 +350,32 @@ void GameManager::ActivateInnerView(bool shouldActivate) {
         }
         if (player) map.SetParent(&player->transform(), true);
     } else {
-        minimapUI->renderMode = RenderMode::ScreenSpaceOverlay;
-        if (m_mapComponent) map.SetParent(m_mapComponent->transform().parent(), true);
-        if (minimapTransform) {
-            const Transform& home = minimapTransform->transform();
-            map.setLocalPosition(home.localPosition());
-            map.setLocalRotation(home.localRotation());
-            map.setLocalScale(home.localScale());
+        ReturnMapHome();
+    }
+}
+
+void GameManager::ReturnMapHome() {
+    if (!minimapUI) return;
+    Transform& map = minimapUI->transform();
+    minimapUI->renderMode = RenderMode::ScreenSpaceOverlay;
+    if (m_mapComponent) {
+        map.SetParent(m_mapComponent->transform().parent(), true);
+        // Drawn where it was, just over its home: what the HUD draws over the map (its unlock offer) stays
+        // over it and within reach.
+        if (map.parent() == m_mapComponent->transform().parent())
+            map.SetSiblingIndex(m_mapComponent->transform().GetSiblingIndex() + 1);
+    }
+    if (minimapTransform) {
+        const Transform& home = minimapTransform->transform();
+        map.setLocalPosition(home.localPosition());
+        map.setLocalRotation(home.localRotation());
+        map.setLocalScale(home.localScale());
+        if (auto* rect = minimapUI->GetComponent<RectTransform>()) {
+            rect->anchorMin = minimapTransform->anchorMin;
+            rect->anchorMax = minimapTransform->anchorMax;
+            rect->pivot = minimapTransform->pivot;
+            rect->anchoredPosition = minimapTransform->anchoredPosition;
+            rect->sizeDelta = minimapTransform->sizeDelta;
         }
     }
 }

@@ -154,6 +154,9 @@ public:
     void ActivateOtherControls(bool value);
     // The camera entered (true) or left the cabin view: moves the minimap onto the cabin display or back.
     void ActivateInnerView(bool shouldActivate);
+    // The minimap's canvas back in the screen overlay at its home placement (leaving the cabin display or
+    // the full map).
+    void ReturnMapHome();
 
     // Shows each unlock offer exactly while its unlock is missing.
     void ResetRVButtons();

@@ -10,6 +10,7 @@
 #include "data/DataStorage.h"
 #include "level/FuelHandling.h"
 #include "level/GameManager.h"
+#include "level/MapView.h"
 #include "level/MessagePopUp.h"
 #include "level/ResultShow.h"
 #include "level/TimeSystem.h"
@@ -244,9 +245,11 @@ void GameplayScene::Build(const GameContent& content, const Options& options) {
     doors->door_btn = Refs(hud.doorButtons);
     hud.objective->openButton = hud.doorButtons[0];
     hud.objective->closeButton = hud.doorButtons[1];
-    // The driving help box in the top-left corner; H hides and shows it. It is never drawn over a panel.
+    // The driving help box in the top-left corner; H hides and shows it. It is never drawn over a panel or
+    // the full map.
     help* helpBox = GameObject::Create("Help")->AddComponent<help>();
-    helpBox->coveredWhen = [panels = R(hud.dialogues)] {
+    helpBox->coveredWhen = [panels = R(hud.dialogues), map = R(hud.mapView)] {
+        if (map && map->isOpen()) return true;
         if (panels)
             for (Transform* p : panels->transform().children())
                 if (p->gameObject()->activeSelf()) return true;
@@ -341,6 +344,14 @@ void GameplayScene::Build(const GameContent& content, const Options& options) {
     hud.minimap->switchObjectsWhen = [controller] { return controller && controller->hasEngineStarted; };
     hud.minimap->afterSmallLayout = [controller] {
         if (controller) controller->LockNormalLevelObjects();
+    };
+    // The full map draws the route lines laid for the bus (copies of the line template).
+    hud.minimap->route = [] {
+        std::vector<std::vector<Vector3>> lines;
+        for (LineRenderer* l : FindObjectsOfType<LineRenderer>())
+            if (l->enabled() && l->gameObject()->name() == "RouteLine(Clone)" && l->positionCount() > 1)
+                lines.push_back(l->GetPositions());
+        return lines;
     };
 
     NavMesh::Bake(city.navigation);

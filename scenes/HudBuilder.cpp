@@ -5,6 +5,7 @@
 #include "audio/SoundManager.h"
 #include "data/DataStorage.h"
 #include "level/GameManager.h"
+#include "level/MapView.h"
 #include "level/ObjectiveLine.h"
 #include "level/SignalAhead.h"
 #include "level/ToggleState.h"
@@ -96,6 +97,22 @@ private:
     float restY_ = 0.0f;
 };
 
+// Shows another text's words (with a unit after them) on a box of the full map's own HUD; the box is bare
+// while they are empty.
+class Echo : public Component {
+public:
+    Ref<Text> from;
+    Ref<Text> to;
+    std::string unit;
+
+    void LateUpdate() override {
+        if (!from || !to) return;
+        const std::string& words = from->text;
+        to->text = words.empty() ? std::string() : words + unit;
+        if (auto* box = GetComponent<Image>(); box && box->enabled() == words.empty()) box->setEnabled(!words.empty());
+    }
+};
+
 class Maker {
 public:
     explicit Maker(const HudBuilder::Targets& t)
@@ -117,6 +134,7 @@ public:
         Engine(r);
         Doors(r);
         Popups(r);
+        FullMap(r);
         Dialogues(r);
         return h_;
     }
@@ -225,11 +243,21 @@ private:
         GameObject* map = K::Widget("Minimap", b, K::kUpperRight, {-20, -112}, {240, 150});
         h_.minimapCanvas = map->AddComponent<Canvas>();
         h_.minimapCanvas->sortingOrder = 1;
-        K::AddImage(map, {0.15f, 0.18f, 0.20f, 0.85f}, "minimap")->raycastTarget = false;
+        K::AddImage(map, {0.15f, 0.18f, 0.20f, 0.85f}, "minimap");
+        // A tap on the map opens the full map (MapView adds the call); in the small layout a tab says so.
+        h_.minimapButton = map->AddComponent<Button>();
+        GameObject* tab = K::Widget("MapTab", &map->transform(), K::kUpperLeft, {6, -6}, {64, 24});
+        K::AddImage(tab, kPanel, "popup")->raycastTarget = false;
+        K::AddText(K::Fill("Text", &tab->transform()), "MAP", 18)->raycastTarget = false;
+        h_.minimap->smallScreenObjects.emplace_back(tab);
         h_.minimapCanvas->setEnabled(false);
-        // The offer to unlock the map sits on the map it unlocks.
-        h_.unlockMap = K::MakeButton("UnlockMap", &map->transform(), K::kBottom, {0, 8}, {220, 56}, "Map  (video)",
+        // The offer to unlock the map lies over the map's lower edge, but in the overlay itself: when the map
+        // goes onto the cabin display the offer stays here, where a finger can press it.
+        h_.unlockMap = K::MakeButton("UnlockMap", b, K::kUpperRight, {-30, -198}, {220, 56}, "Map  (video)",
                                      kAmber, Call(gm_, &GameManager::WatchUnlockMapRV));
+        auto* nudge = h_.unlockMap->gameObject()->AddComponent<Animation>();
+        nudge->playAutomatically = false;
+        nudge->AddClip(BlinkClip());
 
         // What to do next, and how, under the clock.
         GameObject* guidance = K::Widget("Guidance", tc, K::kTop, {0, -94}, {520, 60});
@@ -461,6 +489,43 @@ private:
         h_.cashMessage = Popup("CashMessage", g, {left, -191}, half, "+500 Cash", {0.55f, 0.45f, 0.05f, 0.9f});
         h_.seatBeltMessage = Popup("SeatBeltMessage", g, {right, -191}, half, "+100 XP  Seat belt on", gain);
         h_.wrongDirectionMessage = Popup("WrongDirectionMessage", g, {0, -224}, whole, "Wrong direction!", loss);
+    }
+
+    // The full map: an opaque backdrop over the whole driving screen (under the panels), the square the map
+    // goes into, and the map's own small HUD along the top, which is the map's full-screen-only object.
+    void FullMap(Transform* r) {
+        GameObject* view = K::Fill("MapView", r);
+        Transform* v = &view->transform();
+        K::AddImage(view, {0.10f, 0.12f, 0.15f, 1.0f});
+        GameObject* frame = K::Widget("MapFrame", v, K::kCentre, {0, 0}, {100, 100});
+        GameObject* hud = K::Fill("MapHud", v);
+        Transform* m = &hud->transform();
+        const auto echo = [&](const std::string& name, K::Anchor a, Vector2 at, Vector2 size, Text* from,
+                              const std::string& unit, int fontSize) {
+            GameObject* box = K::Widget(name, m, a, at, size);
+            K::AddImage(box, kPanel, "panel")->raycastTarget = false;
+            auto* e = box->AddComponent<Echo>();
+            e->from = from;
+            e->to = K::AddText(K::Fill("Text", &box->transform()), "", fontSize);
+            e->unit = unit;
+        };
+        echo("MapObjective", K::kUpperLeft, {20, -12}, {460, 48}, h_.objective->objective.get(), "", 28);
+        K::Label("MapNote", m, K::kUpperLeft, {20, -64}, {460, 36}, "The bus waits while the map is open", 22)
+            ->color = {0.85f, 0.87f, 0.9f, 1.0f};
+        echo("MapClock", K::kTop, {0, -12}, {230, 76}, h_.timer, "", 48);
+        echo("MapSpeed", K::kUpperRight, {-136, -12}, {170, 76}, h_.speedText, " km/h", 34);
+        auto* mapView = r->gameObject()->AddComponent<MapView>();
+        K::MakeButton("CloseMap", m, K::kUpperRight, {-20, -12}, {96, 90}, "X", kGrey,
+                      Call(mapView, &MapView::Close));
+        mapView->manager = gm_;
+        mapView->view = view;
+        mapView->frame = frame->GetComponent<RectTransform>();
+        mapView->offer = h_.unlockMap->gameObject();
+        h_.minimapButton->onClick.Subscribe(Call(mapView, &MapView::Toggle));
+        h_.minimap->fullScreenObjects.emplace_back(hud);
+        hud->SetActive(false);
+        view->SetActive(false);
+        h_.mapView = mapView;
     }
 
     // The six result figures of one panel, each with its unit after it.

@@ -30,6 +30,7 @@ namespace game {
 class CameraControl;
 class DoorsHandling;
 class GameManager;
+class MapView;
 class ObjectiveLine;
 class SoundManager;
 class VehicleControl;
@@ -60,6 +61,9 @@ public:
         platform::Minimap* minimap = nullptr;
         // The map's home placement in the overlay (it carries the map component).
         platform::RectTransform* minimapHome = nullptr;
+        // A tap on the small map; the full map of the outside views.
+        platform::Button* minimapButton = nullptr;
+        MapView* mapView = nullptr;
         platform::GameObject* freeModeBanner = nullptr;
         ObjectiveLine* objective = nullptr;
         // Controls.

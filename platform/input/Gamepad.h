@@ -20,6 +20,7 @@ enum class GamepadButton {
     Back, Start,
     LeftStick, RightStick,
     DPadUp, DPadDown, DPadLeft, DPadRight,
+    Guide,  // the pad's middle (home / logo) button
     Count
 };
 // clang-format on

@@ -50,6 +50,9 @@ public:
     std::function<bool()> switchObjectsWhen;
     // Called at a size toggle that switched the lists to the small layout.
     std::function<void()> afterSmallLayout;
+    // The way to go, as world-space polylines the front-end draws over the picture in the full layout (the
+    // ribbon on the road is too thin to see there); none draws no route.
+    std::function<std::vector<std::vector<Vector3>>()> route;
 
     // Follows t (null clears the target).
     void SetTarget(GameObject* t);

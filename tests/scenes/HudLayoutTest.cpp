@@ -13,6 +13,7 @@
 #include "app/KeyBindings.h"
 #include "data/DataStorage.h"
 #include "level/GameManager.h"
+#include "level/MapView.h"
 #include "loaders/GameContent.h"
 #include "platform/core/Core.h"
 #include "platform/input/Screen.h"
@@ -136,6 +137,8 @@ protected:
                 if (na.substr(0, 4) == nb.substr(0, 4) && (na.rfind("Gain", 0) == 0 || na.rfind("Loss", 0) == 0))
                     continue;
                 const Rect rb = shown[b]->GetComponent<RectTransform>()->GetScreenRect(screen());
+                // The unlock offer lies on the map it unlocks.
+                if (na == "Minimap" && nb == "UnlockMap" && Inside(rb, ra)) continue;
                 EXPECT_TRUE(Apart(ra, rb)) << state << ": " << na << " " << Show(ra) << " and " << nb << " "
                                            << Show(rb);
             }
@@ -280,6 +283,28 @@ TEST_P(HudLayoutTest, PanelsKeepTheirWidgetsInsideAndApart) {
         CheckPanel(Panel(k)->name(), Panel(k), FrameOf(Panel(k)));
         Panel(k)->SetActive(false);
     }
+}
+
+// The full map covers the driving screen; its own widgets stay inside the window and apart, and the map is
+// the largest square the window leaves below the map's top bar.
+TEST_P(HudLayoutTest, TheFullMapKeepsItsWidgetsInsideAndApart) {
+    DataStorage::HasMap(true);
+    gm->ToggleEngine();
+    Engine::Tick(1.0f / 60.0f);
+    auto* view = FindObjectOfType<MapView>();
+    ASSERT_NE(view, nullptr);
+    view->Open();
+    Engine::Tick(1.0f / 60.0f);
+    ASSERT_TRUE(view->isOpen());
+    GameObject* backdrop = GameObject::Find("MapView");
+    ASSERT_NE(backdrop, nullptr);
+    const Rect whole{0, 0, screen().x, screen().y};
+    EXPECT_EQ(backdrop->GetComponent<RectTransform>()->GetScreenRect(screen()), whole);
+    CheckPanel("full map", backdrop, backdrop);
+    const Rect map = gm->minimapUI->GetComponent<RectTransform>()->GetScreenRect(screen());
+    EXPECT_NEAR(map.width, map.height, 0.5f);
+    EXPECT_GT(map.width, 0.75f * std::min(screen().x, screen().y - MapView::kTopBar));
+    view->Close();
 }
 
 // Esc (and the pad's Start) reach what a finger could press: the topmost panel's close or back action,

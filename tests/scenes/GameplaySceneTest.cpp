@@ -304,6 +304,8 @@ TEST_F(GameplaySceneTest, HudIsReadableAndControlsDoNotOverlap) {
                 const Rect rb = shown[b]->GetComponent<RectTransform>()->GetScreenRect(screen);
                 const bool apart = ra.x + ra.width <= rb.x || rb.x + rb.width <= ra.x ||
                                    ra.y + ra.height <= rb.y || rb.y + rb.height <= ra.y;
+                // The unlock offer lies on the map it unlocks (a tap on the rest of the map opens it).
+                if (shown[a]->name() == "Minimap" && shown[b]->name() == "UnlockMap") continue;
                 EXPECT_TRUE(apart) << scheme << ": " << shown[a]->name() << " and " << shown[b]->name();
             }
         return shown.size();

@@ -52,15 +52,15 @@ std::vector<GameObject*> TrafficBuilder::Loop(const StreetPlan& plan, const City
     // Waypoints every few metres along the straights: a car takes the next waypoint a little before it
     // reaches one, so out of a turn it would otherwise aim at the far end of the street from wherever the
     // turn left it, and only come back into its lane at the next corner.
+    const std::vector<Vector3> corners = plan.LoopLine(loop.corners, plan.innerLane());
     std::vector<Vector3> line;
-    for (const Vector3& p : plan.LoopLine(loop.corners, plan.innerLane())) {
-        if (!line.empty()) {
-            const Vector3 from = line.back();
-            const int steps = static_cast<int>(Vector3::Distance(from, p) / kWaypointSpacing);
-            for (int k = 1; k < steps; ++k)
-                line.push_back(from + (p - from) * (static_cast<float>(k) / static_cast<float>(steps)));
-        }
-        line.push_back(p);
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        // The loop is closed: the last point leads back to the first.
+        const Vector3 from = corners[i], to = corners[(i + 1) % corners.size()];
+        line.push_back(from);
+        const int steps = static_cast<int>(Vector3::Distance(from, to) / kWaypointSpacing);
+        for (int k = 1; k < steps; ++k)
+            line.push_back(from + (to - from) * (static_cast<float>(k) / static_cast<float>(steps)));
     }
     const float length = StreetPlan::Length(line, true);
     std::vector<GameObject*> out;

@@ -1,6 +1,7 @@
 #include "traffic/TrafficStop.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "city/CityPlan.h"
@@ -8,6 +9,7 @@
 
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/navigation/NavMeshAgent.h"
 
@@ -15,9 +17,21 @@ using namespace platform;
 
 namespace game {
 
+namespace {
+// How far short of a junction's edge a vehicle's front begins to wait for the bus in it (the metres a car
+// needs to halt from town speed), and how far the junction's square is counted beyond its kerbs.
+constexpr float kYieldReach = 4.0f, kJunctionMargin = 0.5f;
+}  // namespace
+
 void TrafficStop::Start() {
+    if (GameObject* city = GameObject::Find("City"))
+        if (const auto* c = city->GetComponent<CityPlan>()) plan_ = c->plan;
+    busBody_ = GameObject::FindWithTag("PlayerBody");
     Transform* vehicle = transform().parent();
     if (!vehicle) return;
+    if (Transform* body = vehicle->Find("Body"))
+        if (const auto* box = body->gameObject()->GetComponent<BoxCollider>())
+            front_ = body->localPosition().z + box->center().z + box->size().z * 0.5f;
     agent = vehicle->gameObject()->GetComponent<NavMeshAgent>();
     if (Transform* wheels = vehicle->GetChild(1)) {
         tyres.assign(4, nullptr);
@@ -33,9 +47,9 @@ bool TrafficStop::Holds(const GameObject* owner) const {
 }
 
 bool TrafficStop::GoesFirstInAJam() const {
-    if (!check || vehicles_ == 0 || blockers_ > 0 || buses_ > 0 || ahead_.empty()) return false;
+    if (!check || yielding_ || vehicles_ == 0 || blockers_ > 0 || buses_ > 0 || ahead_.empty()) return false;
     const GameObject* self = transform().parent() ? transform().parent()->gameObject() : nullptr;
-    const StreetPlan* plan = CityPlan::Current();
+    const StreetPlan* plan = plan_.get();
     if (!self || !plan) return false;
     const Vector3 p = self->transform().position();
     const float pitch = plan->city().pitch(), reach = plan->halfWidth() + 1.0f;
@@ -50,8 +64,42 @@ bool TrafficStop::GoesFirstInAJam() const {
     return true;
 }
 
+bool TrafficStop::BusInTheJunctionAhead() const {
+    const Transform* vehicle = transform().parent();
+    const GameObject* bus = busBody_.get();
+    const auto* box = bus ? bus->GetComponent<BoxCollider>() : nullptr;
+    if (!plan_ || !vehicle || !box || !bus->activeInHierarchy()) return false;
+    const Vector3 p = vehicle->position();
+    const int heading = StreetPlan::Snap(vehicle->eulerAngles().y);
+    const std::array<int, 2> next = plan_->NextJunction(p, heading);
+    const Vector3 c = plan_->city().Junction(next[0], next[1]);
+    const float half = plan_->halfWidth();
+    const float gap = Vector3::Dot(c - p, StreetPlan::Direction(heading)) - half - front_;
+    if (gap < -kJunctionMargin || gap > kYieldReach) return false;
+    // Points over the bus's body, its corners and along its sides and middle.
+    const Vector3 size = box->size(), centre = box->center();
+    for (int across = -1; across <= 1; ++across)
+        for (int along = -2; along <= 2; ++along) {
+            const Vector3 at = bus->transform().TransformPoint(
+                centre + Vector3{size.x * 0.5f * static_cast<float>(across), 0.0f,
+                                 size.z * 0.25f * static_cast<float>(along)});
+            if (std::fabs(at.x - c.x) < half + kJunctionMargin && std::fabs(at.z - c.z) < half + kJunctionMargin)
+                return true;
+        }
+    return false;
+}
+
 void TrafficStop::Update() {
     if (GoesFirstInAJam()) ResumeTraffic();
+    // Only a car about to enter a junction yields; one already in it drives on out of the bus's way.
+    const bool yield = (!check || yielding_) && BusInTheJunctionAhead();
+    if (yield != yielding_) {
+        yielding_ = yield;
+        if (yield)
+            StopTraffic();
+        else if (Free())
+            ResumeTraffic();
+    }
     if (check) return;
     for (const auto& tyre : tyres)
         if (tyre) tyre->transform().Rotate(Vector3::right(), kTyreTurn, Transform::Space::Self);
@@ -99,7 +147,7 @@ void TrafficStop::OnTriggerExit(Collider& other) {
     }
     else
         return;
-    if (blockers_ == 0 && buses_ == 0 && vehicles_ == 0) ResumeTraffic();
+    if (Free()) ResumeTraffic();
 }
 
 void TrafficStop::StopTraffic() {
@@ -116,7 +164,7 @@ Routine TrafficStop::StartTimer() {
     startTime = Time::time();
     co_await WaitUntil([this] { return startTime + maxWaitTime <= Time::time(); });
     // Driving on while the bus still stands in front would run into it.
-    if (buses_ == 0 && blockers_ == 0 && vehicles_ == 0) ResumeTraffic();
+    if (Free()) ResumeTraffic();
 }
 
 }  // namespace game

@@ -3,8 +3,11 @@
 // round its loop by a RouteFollower). The vehicle halts while a red-light blocker (tag "Traffic") is in the
 // volume and while the bus's body (tag "PlayerBody") is; it drives on when neither is there any more. A car
 // never drives into the bus: the wait of maxWaitTime in front of it releases the car only once the bus has
-// gone (a bus standing at a stop or a long red light is waited for as long as it stands).
+// gone (a bus standing at a stop or a long red light is waited for as long as it stands). Nor does a car
+// drive into a junction while the bus is in it: it waits at the junction's edge, out of the bus's way,
+// rather than halting in the middle of the crossing when the bus is right in front of it.
 
+#include <memory>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -18,6 +21,8 @@ class Collider;
 }
 
 namespace game {
+
+class StreetPlan;
 
 class TrafficStop : public platform::Component {
 public:
@@ -41,7 +46,7 @@ public:
     // agent and tyres from the parent.
     void Start() override;
     // While check is false: each tyre turns by 10 degrees. Two cars in a junction each waiting only for the
-    // other would wait for ever: the older one drives on.
+    // other would wait for ever: the older one drives on. At a junction's edge: waits while the bus is in it.
     void Update() override;
     // "Traffic": halt. "PlayerBody" while moving: halt and start StartTimer.
     void OnTriggerEnter(platform::Collider& other) override;
@@ -62,10 +67,20 @@ private:
     bool Holds(const platform::GameObject* owner) const;
     // Two cars in a junction each waiting only for the other (paths crossing): true for the one to go.
     bool GoesFirstInAJam() const;
+    // The vehicle's front is at the edge of the junction ahead (not yet in it) and the bus's body is in it.
+    bool BusInTheJunctionAhead() const;
+    // Nothing holds the vehicle any more.
+    bool Free() const { return blockers_ == 0 && buses_ == 0 && vehicles_ == 0 && !yielding_; }
     // Red-light blockers, bus bodies and other vehicles' bodies inside the volume now.
     int blockers_ = 0, buses_ = 0, vehicles_ = 0;
     // The vehicles counted in vehicles_ (their agents' objects).
     std::vector<platform::Ref<platform::GameObject>> ahead_;
+    // Waiting at a junction's edge for the bus to leave the junction.
+    bool yielding_ = false;
+    // The city's streets, the bus's body volume, and the front of the vehicle (metres ahead of its origin).
+    std::shared_ptr<const StreetPlan> plan_;
+    platform::Ref<platform::GameObject> busBody_;
+    float front_ = 2.0f;
 };
 
 }  // namespace game

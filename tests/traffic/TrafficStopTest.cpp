@@ -144,5 +144,33 @@ TEST_F(TrafficStopTest, TwoCarsWaitingForEachOtherInAJunctionDoNotWaitForEver) {
     EXPECT_LT(car->transform().position().x, 4.0f);
 }
 
+// The bus standing across a junction: a car coming up to it waits at the junction's edge, out of the
+// bus's way (its front volume alone would take it up to the bus's side, in the middle of the crossing),
+// and drives on once the bus has left the junction.
+TEST_F(TrafficStopTest, WaitsAtAJunctionsEdgeWhileTheBusIsInIt) {
+    GameObject::Create("City")->AddComponent<CityPlan>()->plan = std::make_shared<const StreetPlan>(CityMap{});
+    const float edge = -CityMap{}.streetWidth() * 0.5f;
+    TrafficStop* stop = BuildCar(-40.0f);
+    BuildBus({0, 0, 0});
+    bus->transform().setRotation(Quaternion::Euler(0, 90, 0));
+    // The body volume of the game's bus.
+    GameObject* body = GameObject::Create("Body", &bus->transform());
+    body->setTag("PlayerBody");
+    auto* volume = body->AddComponent<platform::BoxCollider>();
+    volume->setSize({2.55f, 3.0f, 12.0f});
+    volume->setCenter({0, 1.5f, 0});
+    volume->setIsTrigger(true);
+    Begin();
+    Run(10.0f);
+    EXPECT_TRUE(stop->check);
+    const float front = car->transform().position().z + 2.0f;
+    EXPECT_LT(front, edge + 0.5f) << "waits outside the junction";
+    EXPECT_GT(front, edge - 4.5f) << "at its edge";
+    bus->transform().setPosition({60, 0, 0});
+    Run(2.0f);
+    EXPECT_FALSE(stop->check);
+    EXPECT_GT(car->transform().position().z, edge + 3.0f);
+}
+
 }  // namespace
 }  // namespace game

@@ -620,15 +620,17 @@ GameObject* BusBuilder::Build(const VehicleFigures::Vehicle& v, int number, cons
             cabin.Box({side * (halfW - 0.08f), (dashTop + windows[0].y1) * 0.5f, halfL - 0.1f},
                       {0.1f, windows[0].y1 - dashTop, 0.1f}, kDashTop);
         cabin.Box({0, windows[0].y1 - 0.06f, halfL - 0.1f}, {s.width - 0.1f, 0.12f, 0.1f}, kDashTop);
-        // The display on its stand, right of the instruments. The minimap panel hangs from its upper right
-        // corner, which is where the display's point is.
-        const Vector3 screenCentre{eye.x + 0.2f, eye.y - 0.19f, eye.z + 0.9f};
+        // The display hangs from the roof at the top left of the windscreen, over buildings and sky rather
+        // than the road, and clear of the driving controls down the screen's sides and bottom. The minimap
+        // panel hangs from its upper right corner, which is where the display's point is.
+        const Vector3 screenCentre{eye.x - 0.22f, eye.y + 0.17f, eye.z + 0.9f};
         const Quaternion face = Quaternion::LookRotation(screenCentre - eye);
         const Vector2 panelSize{0.24f, 0.15f};
         cabin.Box(screenCentre + face * Vector3{0, 0, 0.015f},
                   {panelSize.x + 0.03f, panelSize.y + 0.03f, 0.02f}, kBezel, face);
-        cabin.Box({screenCentre.x, (dashTop + screenCentre.y) * 0.5f, screenCentre.z + 0.03f},
-                  {0.04f, screenCentre.y - dashTop, 0.04f}, kBezel);
+        const float hangTop = windows[0].y1 + 0.1f, hangBottom = screenCentre.y + panelSize.y * 0.5f;
+        cabin.Box({screenCentre.x, (hangTop + hangBottom) * 0.5f, screenCentre.z + 0.03f},
+                  {0.03f, hangTop - hangBottom, 0.03f}, kBezel);
         Parts("Cabin", &inside->transform(), {}, cabin);
 
         // The needles turn about the dashboard's y axis, which points out of the sloping face.

@@ -59,8 +59,9 @@ TEST_F(BusBuilderTest, FromTheDriversSeatTheRoadTheInstrumentsAndTheDisplayAreIn
             return s;
         };
 
-        // The display: every corner of its panel on screen, in the lower half, clear of the bottom edge
-        // where the pedals and buttons sit.
+        // The display: every corner of its panel on screen, hanging at the top left of the windscreen, over
+        // the buildings rather than the road, left of the middle and below the top edge where the clock sits
+        // (the HUD's columns and bottom row keep clear of it: HudLayoutTest).
         Transform* display = bus->transform().Find("InsideView/CabinDisplay");
         ASSERT_NE(display, nullptr);
         const auto* rect = display->gameObject()->GetComponent<RectTransform>();
@@ -70,8 +71,9 @@ TEST_F(BusBuilderTest, FromTheDriversSeatTheRoadTheInstrumentsAndTheDisplayAreIn
             for (float v : {0.0f, 1.0f}) {
                 const Vector3 corner{(u - pivot.x) * size.x, (v - pivot.y) * size.y, 0.0f};
                 const Vector3 s = onScreen(display->TransformPoint(corner), "display corner");
-                EXPECT_LT(s.y, kH * 0.5f);
-                EXPECT_GT(s.y, kH * 0.2f);
+                EXPECT_GT(s.y, kH * 0.5f);
+                EXPECT_LT(s.y, kH * 0.85f);
+                EXPECT_LT(s.x, kW * 0.5f);
             }
 
         // The instruments' needles, below the middle of the view.
@@ -91,7 +93,7 @@ TEST_F(BusBuilderTest, FromTheDriversSeatTheRoadTheInstrumentsAndTheDisplayAreIn
         for (const Vector3& v : mesh->vertices()) {
             const Vector3 w = cabin->TransformPoint(v);
             const Vector3 local = eye->InverseTransformPoint(w);
-            // Straight ahead and a little to the left, clear of the display on its stand to the right.
+            // Straight ahead and a little to the left, below the eye (the display hangs above it).
             if (local.x > -0.3f && local.x < 0.0f && local.y < 0.0f && local.z > 0.0f)
                 dashY = std::max(dashY, camera->WorldToScreenPoint(w, kW, kH).y);
         }

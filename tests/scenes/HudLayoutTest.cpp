@@ -285,6 +285,43 @@ TEST_P(HudLayoutTest, PanelsKeepTheirWidgetsInsideAndApart) {
     }
 }
 
+// In the cabin view the map sits on the cabin display; no widget of the HUD covers any of it, with the
+// engine off (its button shown) or running, and the unlock offer stays in the overlay, where it is pressed.
+TEST_P(HudLayoutTest, TheCabinDisplayIsClearOfTheHud) {
+    gm->ToggleEngine();
+    Engine::Tick(1.0f / 60.0f);
+    const auto button = GameObject::Find("CameraButton")->GetComponent<Button>();
+    for (int k = 0; k < 3 && !gm->isInnerView; ++k) button->Press();
+    ASSERT_TRUE(gm->isInnerView);
+    for (bool running : {true, false}) {
+        if (gm->hasEngineStarted != running) gm->ToggleEngine();
+        SettleCamera();
+        // The map's corners on the display, through the camera, as the painter draws them.
+        Canvas* map = gm->minimapUI.get();
+        ASSERT_EQ(map->renderMode, RenderMode::WorldSpace);
+        const auto corners = map->GetComponent<RectTransform>()->GetScreenCorners(screen());
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const Vector2& c : corners) {
+            const Vector3 w = map->transform().TransformPoint({c.x, c.y, 0.0f});
+            const Vector3 p = Camera::main()->WorldToScreenPoint(w, GetParam().width, GetParam().height);
+            ASSERT_GT(p.z, 0.0f);
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        const Rect display{x0, y0, x1 - x0, y1 - y0};
+        EXPECT_TRUE(Inside(display, {0, 0, screen().x, screen().y})) << Show(display);
+        EXPECT_GT(display.width, 0.1f * screen().x) << "readable";
+        for (GameObject* g : Widgets()) {
+            if (g->GetComponent<RectTransform>()->canvas()->rootCanvas()->renderMode == RenderMode::WorldSpace)
+                continue;
+            const Rect r = g->GetComponent<RectTransform>()->GetScreenRect(screen());
+            EXPECT_TRUE(Apart(r, display)) << (running ? "running: " : "engine off: ") << g->name() << " "
+                                           << Show(r) << " covers the display " << Show(display);
+        }
+        EXPECT_FALSE(gm->unlockMapButton->transform().IsChildOf(&map->transform()));
+        EXPECT_TRUE(gm->unlockMapButton->gameObject()->activeInHierarchy());
+    }
+}
+
 // The full map covers the driving screen; its own widgets stay inside the window and apart, and the map is
 // the largest square the window leaves below the map's top bar.
 TEST_P(HudLayoutTest, TheFullMapKeepsItsWidgetsInsideAndApart) {

@@ -175,14 +175,21 @@ bool DriveAssist::PlanStreets(Vector3 target, int targetHeading, std::string& wh
     for (const StreetPlan::Pass& pass : passes) {
         const Vector3 c = city.Junction(pass.i, pass.j), f = StreetPlan::Direction(pass.in);
         std::vector<Vector3> arc;
+        Turn turn;
+        turn.junction = Flat(c);
+        for (const auto& line : stopLines_)
+            if (Vector3::Distance(Flat(line->transform().position()), turn.junction) < half + 12.0f)
+                turn.lights = true;
         if (pass.out == pass.in) {
             plan->Through(pass.i, pass.j, pass.in, pass.out, kerb, kerb, 0.0f, arc);
+            turn.straight = true;
+            turn.entry = along_.back() + Vector3::Distance(points_.back(), Flat(arc.front()));
             for (const Vector3& p : arc) Add(p, kCruise, f);
+            turn.exit = along_.back();
+            turns_.push_back(turn);
             continue;
         }
-        Turn turn;
         turn.left = pass.out == StreetPlan::LeftOf(pass.in);
-        turn.junction = Flat(c);
         if (turn.left) {
             Add(lanePoint(c, pass.in, kerb, -(half + 15.0f)), kCruise, f);
             plan->Through(pass.i, pass.j, pass.in, pass.out, kerb, kLeftTurnExit, 0.0f, arc);
@@ -396,9 +403,12 @@ float DriveAssist::WantedSpeed(float s, float speed) {
     }
     // A turn is begun only into a clear junction: no vehicle in it, none driving towards it close by
     // (a bus's swinging front reaches over the lanes it turns across). Vehicles standing at their stop
-    // lines and those following the bus wait for it.
+    // lines and those following the bus wait for it. Straight on, only vehicles crossing the bus's way
+    // count: those in the junction, and where no lights stand, those about to drive into it (cars wait at
+    // the edge of a junction the bus is in, but one already in it drives on).
     for (const Turn& turn : turns_) {
         if (front > turn.entry + 0.5f || turn.entry - front > 30.0f) continue;
+        const Vector3 ahead = (PointAt(turn.entry + 1.0f) - PointAt(turn.entry - 1.0f)).normalized();
         for (std::size_t k = 0; k < agents_.size(); ++k) {
             NavMeshAgent* a = agents_[k].get();
             if (!isTraffic_[k] || !a || !a->gameObject()->activeInHierarchy()) continue;
@@ -406,7 +416,12 @@ float DriveAssist::WantedSpeed(float s, float speed) {
             const float reach = std::max(std::fabs(rel.x), std::fabs(rel.z));
             const Vector3 v = Flat(a->velocity());
             const bool inside = reach < junctionHalf_ + 0.5f;
-            const bool coming = reach < junctionHalf_ + 14.0f && Vector3::Dot(v, rel) < -0.5f * reach;
+            bool coming = reach < junctionHalf_ + 14.0f && Vector3::Dot(v, rel) < -0.5f * reach;
+            if (turn.straight) {
+                const Vector3 heading = v.sqrMagnitude() > 0.25f ? v.normalized() : Flat(a->transform().forward());
+                if (std::fabs(Vector3::Dot(heading, ahead)) > 0.5f) continue;
+                coming = coming && !turn.lights && reach < junctionHalf_ + 10.0f;
+            }
             if (!inside && !coming) continue;
             const Vector3 fromBus = p - Flat(bus_->transform().position());
             if (Vector3::Dot(fromBus, Flat(bus_->transform().forward())) < 0.0f) continue;
@@ -475,6 +490,7 @@ DriveAssist::Controls DriveAssist::Step() {
     // Indicators: on before each turn, off again if the turn went unjudged.
     const float front = s_ + halfLength_;
     for (Turn& turn : turns_) {
+        if (turn.straight) continue;
         const bool on =
             indicators_ && (turn.left ? indicators_->left_indicator : indicators_->right_indicator);
         if (!turn.signalled && front > turn.entry - kSignalBefore && s_ < turn.entry) {
@@ -533,5 +549,6 @@ std::string DriveAssist::Describe() const {
 }
 
 }  // namespace game
+
 
 

@@ -76,10 +76,14 @@ public:
     const std::vector<platform::Vector3>& way() const { return points_; }
 
 private:
+    // A junction on the way: turned at, or crossed straight on.
     struct Turn {
-        float entry = 0.0f;  // metres along the way where the turn begins
+        float entry = 0.0f;  // metres along the way where the turn begins (straight on: the junction's edge)
         float exit = 0.0f;   // ... and ends
         bool left = false;
+        bool straight = false;
+        // Traffic lights stand at the junction (their stop lines round it).
+        bool lights = false;
         // The junction's centre, kept clear of traffic before the bus turns into it.
         platform::Vector3 junction;
         bool signalled = false;

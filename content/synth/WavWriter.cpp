@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
@@ -57,9 +58,17 @@ void writeWav(const std::filesystem::path& file, const Clip& clip) {
         if (channels == 2) put16(out, static_cast<std::uint16_t>(toPcm(clip.right[i])));
     }
 
-    std::ofstream stream(file, std::ios::binary | std::ios::trunc);
-    stream.write(out.data(), static_cast<std::streamsize>(out.size()));
-    if (!stream) throw std::runtime_error(file.string() + ": cannot write the file");
+    // Written aside and renamed over the old file: a running game plays its clips from mappings of the
+    // files, which a file cut short in place would break.
+    const std::filesystem::path part = std::filesystem::path(file).concat(".part");
+    {
+        std::ofstream stream(part, std::ios::binary | std::ios::trunc);
+        stream.write(out.data(), static_cast<std::streamsize>(out.size()));
+        if (!stream) throw std::runtime_error(file.string() + ": cannot write the file");
+    }
+    std::error_code ec;
+    std::filesystem::rename(part, file, ec);
+    if (ec) throw std::runtime_error(file.string() + ": cannot write the file (" + ec.message() + ")");
 }
 
 }  // namespace synth

@@ -1,6 +1,12 @@
 #include "platform/audio/AudioClip.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -61,12 +67,68 @@ int16_t Decode(const unsigned char* p, uint16_t format, int bits) {
 
 }  // namespace
 
+// A file's bytes: mapped read-only, or read into memory where it cannot be mapped (an empty file, a file
+// system without mappings).
+class AudioClip::MappedFile {
+public:
+    explicit MappedFile(const std::filesystem::path& file) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) Fail(file, std::string("cannot be opened (") + std::strerror(errno) + ")");
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* m = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (m != MAP_FAILED) {
+                map_ = m;
+                size_ = static_cast<std::size_t>(st.st_size);
+                ::close(fd);
+                return;
+            }
+        }
+        ::close(fd);
+        std::ifstream in(file, std::ios::binary);
+        if (!in) Fail(file, std::string("cannot be opened (") + std::strerror(errno) + ")");
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in.tellg();
+        in.seekg(0, std::ios::beg);
+        if (size < 0) Fail(file, "read error");
+        bytes_.resize(static_cast<std::size_t>(size));
+        if (!bytes_.empty() && !in.read(reinterpret_cast<char*>(bytes_.data()), size)) Fail(file, "read error");
+        size_ = bytes_.size();
+    }
+    ~MappedFile() {
+        if (map_) ::munmap(map_, size_);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    const unsigned char* data() const { return map_ ? static_cast<const unsigned char*>(map_) : bytes_.data(); }
+    std::size_t size() const { return size_; }
+    bool mapped() const { return map_ != nullptr; }
+
+private:
+    void* map_ = nullptr;
+    std::size_t size_ = 0;
+    std::vector<unsigned char> bytes_;
+};
+
 AudioClip::AudioClip(std::string name, int frequency, int channels, std::vector<int16_t> data)
     : name_(std::move(name)),
       frequency_(frequency),
       channels_(channels),
       samples_(static_cast<int>(data.size() / channels)),
-      data_(std::move(data)) {}
+      decoded_(std::move(data)),
+      samplesAt_(decoded_.data()) {}
+
+AudioClip::AudioClip(std::string name, int frequency, int channels, std::unique_ptr<MappedFile> file,
+                     const int16_t* samples, std::size_t count)
+    : name_(std::move(name)),
+      frequency_(frequency),
+      channels_(channels),
+      samples_(static_cast<int>(count / channels)),
+      file_(std::move(file)),
+      samplesAt_(samples) {}
+
+AudioClip::~AudioClip() = default;
 
 AudioClipPtr AudioClip::FromSamples(std::string name, int frequency, int channels,
                                     std::vector<int16_t> samples) {
@@ -87,16 +149,8 @@ AudioClipPtr AudioClip::Load(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) Fail(file, "no such file");
     if (std::filesystem::is_directory(file, ec)) Fail(file, "is a folder, not a WAV file");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) Fail(file, std::string("cannot be opened (") + std::strerror(errno) + ")");
-    // One read of the whole file (through the stream iterator it went a byte at a time).
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size < 0) Fail(file, "read error");
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
-    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), size)) Fail(file, "read error");
-
+    auto mapped = std::make_unique<MappedFile>(file);
+    const std::span<const unsigned char> bytes(mapped->data(), mapped->size());
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
         std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
         Fail(file, "not a WAV file (no RIFF/WAVE header)");
@@ -147,6 +201,13 @@ AudioClipPtr AudioClip::Load(const std::filesystem::path& file) {
 
     const int bytesPerSample = bits / 8;
     const std::size_t frames = dataSize / (static_cast<std::size_t>(bytesPerSample) * channels);
+    // Our own files: 16-bit little-endian samples, played straight from the mapping.
+    if (format == kFormatPcm && bits == 16 && std::endian::native == std::endian::little && mapped->mapped() &&
+        reinterpret_cast<std::uintptr_t>(data) % alignof(int16_t) == 0) {
+        const auto* at = reinterpret_cast<const int16_t*>(data);
+        return AudioClipPtr(new AudioClip(file.stem().string(), static_cast<int>(rate), channels, std::move(mapped),
+                                          at, frames * channels));
+    }
     std::vector<int16_t> samples(frames * channels);
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = Decode(data + i * bytesPerSample, format, bits);

@@ -1,11 +1,14 @@
 #pragma once
 // A sound in memory: 16-bit samples, one or two interleaved channels, at the file's own rate. Clips are
 // shared by every source that plays them and never change once loaded, so they are held as
-// std::shared_ptr<const AudioClip> (AudioClipPtr).
+// std::shared_ptr<const AudioClip> (AudioClipPtr). A 16-bit PCM file (all of ours) is mapped, not read:
+// its samples come into memory as they are played, so the music of scenes not shown costs nothing and a
+// run without a sound card never reads them.
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,16 +41,25 @@ public:
     // Frames (one sample per channel each).
     int samples() const { return samples_; }
     // The samples, interleaved: samples() × channels() values.
-    const std::vector<int16_t>& data() const { return data_; }
+    std::span<const int16_t> data() const { return {samplesAt_, static_cast<std::size_t>(samples_) * channels_}; }
+
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
+    ~AudioClip();
 
 private:
+    class MappedFile;
     AudioClip(std::string name, int frequency, int channels, std::vector<int16_t> data);
+    AudioClip(std::string name, int frequency, int channels, std::unique_ptr<MappedFile> file,
+              const int16_t* samples, std::size_t count);
 
     std::string name_;
     int frequency_;
     int channels_;
     int samples_;
-    std::vector<int16_t> data_;
+    std::vector<int16_t> decoded_;
+    std::unique_ptr<MappedFile> file_;  // the mapping samplesAt_ points into, when not decoded
+    const int16_t* samplesAt_;
 };
 
 }  // namespace platform

@@ -40,6 +40,11 @@ std::string Pcm16(std::initializer_list<int16_t> samples) {
     return bytes;
 }
 
+std::vector<int16_t> Samples(const platform::AudioClipPtr& clip) {
+    const auto d = clip->data();
+    return {d.begin(), d.end()};
+}
+
 class AudioClipTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -71,17 +76,29 @@ TEST_F(AudioClipTest, ReadsSampleFormats) {
     EXPECT_EQ(stereo->frequency(), 22050);
     EXPECT_EQ(stereo->samples(), 2);
     EXPECT_FLOAT_EQ(stereo->length(), 2.0f / 22050);
-    EXPECT_EQ(stereo->data(), (std::vector<int16_t>{100, -100, 32767, -32768}));
+    EXPECT_EQ(Samples(stereo), (std::vector<int16_t>{100, -100, 32767, -32768}));
 
     auto u8 =
         AudioClip::Load(Write("u8.wav", Wav(1, 1, 8000, 8, std::string{char(0), char(128), char(255)})));
-    EXPECT_EQ(u8->data(), (std::vector<int16_t>{-32768, 0, 32512}));
+    EXPECT_EQ(Samples(u8), (std::vector<int16_t>{-32768, 0, 32512}));
 
     std::string floats(8, '\0');
     const float f[2] = {0.5f, -2.0f};  // out of range is held at full scale
     std::memcpy(floats.data(), f, 8);
     auto fl = AudioClip::Load(Write("f.wav", Wav(3, 1, 48000, 32, floats)));
-    EXPECT_EQ(fl->data(), (std::vector<int16_t>{16384, -32767}));
+    EXPECT_EQ(Samples(fl), (std::vector<int16_t>{16384, -32767}));
+}
+
+// 16-bit files are played from a mapping of the file: the clip keeps its samples when the file is
+// replaced or deleted while the game runs (a rebuild of the sounds), and an empty file is an error, not a
+// crash.
+TEST_F(AudioClipTest, MappedClipOutlivesItsFile) {
+    const fs::path file = Write("engine.wav", Wav(1, 1, 44100, 16, Pcm16({7, -7, 300})));
+    auto clip = AudioClip::Load(file);
+    fs::remove(file);
+    Write("engine.wav", Wav(1, 1, 44100, 16, Pcm16({1, 1, 1, 1, 1})));
+    EXPECT_EQ(Samples(clip), (std::vector<int16_t>{7, -7, 300}));
+    EXPECT_NE(LoadError(Write("empty.wav", "")).find("not a WAV file"), std::string::npos);
 }
 
 TEST_F(AudioClipTest, ErrorsNameTheFileAndTheFault) {

@@ -1,10 +1,13 @@
 #include "app/WidgetPainter.h"
 
+#include <GL/glew.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -149,11 +152,45 @@ Color MarkerColour(GameObject& marker) {
 
 }  // namespace
 
+namespace {
+
+// The glyph atlas in video memory at one byte a pixel, read as white with the glyph's coverage in alpha
+// (what the backend's four-byte copy holds), and no copy kept in main memory: at our sizes the atlas is
+// 2048 x 2048, 16 MB at four bytes and twice that while the backend made and uploaded it.
+GLuint UploadFontAtlas(ImFontAtlas& atlas) {
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+    GLint bound = 0, alignment = 4;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex)));
+    atlas.ClearTexData();
+    return tex;
+}
+
+}  // namespace
+
 struct WidgetPainter::Context {
     ImGuiContext* imgui = nullptr;
     std::vector<std::pair<float, ImFont*>> fonts;
     bool backend = false;
+    GLuint fontTexture = 0;
+    std::vector<char> fontData;  // the atlas reads the font file from here
     ~Context() {
+        if (fontTexture) glDeleteTextures(1, &fontTexture);
         if (backend) ImGui_ImplOpenGL3_Shutdown();
         if (imgui) ImGui::DestroyContext(imgui);
     }
@@ -170,19 +207,39 @@ bool WidgetPainter::Init(std::string* error) {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
+    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        if (error) *error = "Dear ImGui could not set up its OpenGL 3.3 drawing";
+        return false;
+    }
+    ctx_->backend = true;
+    // The backend makes its objects with a four-byte font texture; made now, over the small built-in font,
+    // so our own atlas goes up at one byte a pixel below.
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    io.Fonts->Clear();
 
     std::string file;
     if (const char* env = std::getenv("CITYBUS_FONT"); env && std::filesystem::exists(env)) file = env;
     for (const char* f : kFontFiles)
         if (file.empty() && std::filesystem::exists(f)) file = f;
     static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2013, 0x2014, 0x2022, 0x2022, 0};
+    // One copy of the font file serves every size.
+    if (!file.empty()) {
+        std::ifstream in(file, std::ios::binary | std::ios::ate);
+        ctx_->fontData.resize(in ? static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)) : 0);
+        in.seekg(0);
+        if (ctx_->fontData.empty() || !in.read(ctx_->fontData.data(), static_cast<std::streamsize>(ctx_->fontData.size())))
+            file.clear();
+    }
     for (float size : kFontSizes) {
         ImFont* font = nullptr;
         if (!file.empty()) {
             ImFontConfig cfg;
             cfg.OversampleH = 2;
             cfg.OversampleV = 2;
-            font = io.Fonts->AddFontFromFileTTF(file.c_str(), size, &cfg, kRanges);
+            cfg.FontDataOwnedByAtlas = false;
+            font = io.Fonts->AddFontFromMemoryTTF(ctx_->fontData.data(), static_cast<int>(ctx_->fontData.size()),
+                                                  size, &cfg, kRanges);
         }
         if (!font) {
             ImFontConfig cfg;
@@ -193,11 +250,7 @@ bool WidgetPainter::Init(std::string* error) {
         ctx_->fonts.emplace_back(font->FontSize, font);
     }
     fontFile_ = file;
-    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
-        if (error) *error = "Dear ImGui could not set up its OpenGL 3.3 drawing";
-        return false;
-    }
-    ctx_->backend = true;
+    ctx_->fontTexture = UploadFontAtlas(*io.Fonts);
     return true;
 }
 

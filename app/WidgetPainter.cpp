@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -155,8 +154,8 @@ Color MarkerColour(GameObject& marker) {
 namespace {
 
 // The glyph atlas in video memory at one byte a pixel, read as white with the glyph's coverage in alpha
-// (what the backend's four-byte copy holds), and no copy kept in main memory: at our sizes the atlas is
-// 2048 x 2048, 16 MB at four bytes and twice that while the backend made and uploaded it.
+// (what the backend's four-byte copy holds), and nothing kept in main memory, neither the pixels nor the
+// font files they were drawn from: at our sizes the atlas is 2048 x 2048, 16 MB at four bytes.
 GLuint UploadFontAtlas(ImFontAtlas& atlas) {
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
@@ -178,6 +177,7 @@ GLuint UploadFontAtlas(ImFontAtlas& atlas) {
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
     atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex)));
     atlas.ClearTexData();
+    atlas.ClearInputData();
     return tex;
 }
 
@@ -188,7 +188,6 @@ struct WidgetPainter::Context {
     std::vector<std::pair<float, ImFont*>> fonts;
     bool backend = false;
     GLuint fontTexture = 0;
-    std::vector<char> fontData;  // the atlas reads the font file from here
     ~Context() {
         if (fontTexture) glDeleteTextures(1, &fontTexture);
         if (backend) ImGui_ImplOpenGL3_Shutdown();
@@ -223,23 +222,13 @@ bool WidgetPainter::Init(std::string* error) {
     for (const char* f : kFontFiles)
         if (file.empty() && std::filesystem::exists(f)) file = f;
     static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2013, 0x2014, 0x2022, 0x2022, 0};
-    // One copy of the font file serves every size.
-    if (!file.empty()) {
-        std::ifstream in(file, std::ios::binary | std::ios::ate);
-        ctx_->fontData.resize(in ? static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)) : 0);
-        in.seekg(0);
-        if (ctx_->fontData.empty() || !in.read(ctx_->fontData.data(), static_cast<std::streamsize>(ctx_->fontData.size())))
-            file.clear();
-    }
     for (float size : kFontSizes) {
         ImFont* font = nullptr;
         if (!file.empty()) {
             ImFontConfig cfg;
             cfg.OversampleH = 2;
             cfg.OversampleV = 2;
-            cfg.FontDataOwnedByAtlas = false;
-            font = io.Fonts->AddFontFromMemoryTTF(ctx_->fontData.data(), static_cast<int>(ctx_->fontData.size()),
-                                                  size, &cfg, kRanges);
+            font = io.Fonts->AddFontFromFileTTF(file.c_str(), size, &cfg, kRanges);
         }
         if (!font) {
             ImFontConfig cfg;

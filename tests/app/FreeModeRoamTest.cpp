@@ -44,12 +44,15 @@ protected:
 
 TEST_F(FreeModeRoamTest, TheDrivingAidRoamsTheCityWithoutAFault) {
     const json levels = JsonField::ParseFile(std::string(GAME_SOURCE_DIR) + "/content/levels.json");
+    const std::string script = "mark start\ntap Engine\nwait 0.5\nroam 180\nwait 1\n";
     std::set<std::string> starts;
+    json first;
     for (unsigned seed : {1u, 3u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         json r;
         std::string errors;
-        ASSERT_EQ(Play(seed, "mark start\ntap Engine\nwait 0.5\nroam 180\nwait 1\n", r, errors), 0) << errors;
+        ASSERT_EQ(Play(seed, script, r, errors), 0) << errors;
+        if (seed == 1u) first = r;
         ASSERT_FALSE(r.contains("error")) << r["error"];
 
         // No result of any kind: free mode has no end, and nothing failed it.
@@ -85,8 +88,12 @@ TEST_F(FreeModeRoamTest, TheDrivingAidRoamsTheCityWithoutAFault) {
         EXPECT_TRUE(known) << at;
         starts.insert(at.dump());
     }
-    // Another seed, another start.
+    // Another seed, another start; the same seed, the same drive to the last digit.
     EXPECT_EQ(starts.size(), 2u);
+    json again;
+    std::string errors;
+    ASSERT_EQ(Play(1u, script, again, errors), 0) << errors;
+    EXPECT_EQ(again.dump(), first.dump());
 }
 
 TEST_F(FreeModeRoamTest, ARoamThatCannotDriveStopsTheRunWithWhy) {

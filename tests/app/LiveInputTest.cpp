@@ -16,6 +16,7 @@
 #include "app/Window.h"
 #include "data/DataStorage.h"
 #include "level/GameManager.h"
+#include "level/MapView.h"
 #include "loaders/GameContent.h"
 #include "platform/core/Core.h"
 #include "platform/input/Input.h"
@@ -198,6 +199,29 @@ TEST_F(LiveInputTest, APadPluggedInDuringALevelSteersAndDrivesInProportionAndCan
     Frames(2);
     EXPECT_FALSE(Held("Brake"));
     EXPECT_FALSE(Held("Left"));
+}
+
+// The pad's middle button and the M key, as the window delivers them, open and close the full map.
+TEST_F(LiveInputTest, ThePadsGuideButtonAndTheMKeyWorkTheFullMap) {
+    DataStorage::HasMap(true);
+    auto* view = FindObjectOfType<MapView>();
+    ASSERT_NE(view, nullptr);
+    VirtualPad pad;
+    ASSERT_TRUE(pad.ok()) << SDL_GetError();
+    Frames(2);
+    pad.Button(SDL_CONTROLLER_BUTTON_GUIDE, true);
+    Frames(2);
+    pad.Button(SDL_CONTROLLER_BUTTON_GUIDE, false);
+    Frames(2);
+    EXPECT_TRUE(view->isOpen());
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_m;
+    feeder->Handle(key, *window);
+    key.type = SDL_KEYUP;
+    feeder->Handle(key, *window);
+    Frames(2);
+    EXPECT_FALSE(view->isOpen());
 }
 
 TEST_F(LiveInputTest, OneFingerSteersWhileAnotherHoldsTheAccelerator) {

@@ -93,6 +93,14 @@ TEST_F(MapViewTest, OpensOnlyWhileDrivingOutsideWithTheMapUnlocked) {
         Tick();
         EXPECT_EQ(view->isOpen(), c.opens);
         EXPECT_EQ(Shown("MapView"), c.opens);
+        if (!c.unlocked) {
+            // Asked for while locked, the map's offer blinks for a while to say where it is unlocked.
+            auto* blink = gm->unlockMapButton->GetComponent<Animation>();
+            EXPECT_TRUE(blink->isPlaying());
+            for (int k = 0; k < 130; ++k) Tick();
+            EXPECT_FALSE(blink->isPlaying());
+            EXPECT_EQ(gm->unlockMapButton->GetComponent<Image>()->color.a, 1.0f);
+        }
         view->Close();
         if (c.paused) gm->ControlsHandling("Resume");
         gm->ActivateInnerView(false);

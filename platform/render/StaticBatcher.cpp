@@ -13,23 +13,30 @@ bool StaticBatcher::Mergeable(const Renderer& r) {
     return mats.size() == 1 && mats[0] && mats[0]->shading != Material::Shading::Transparent;
 }
 
-StaticBatcher::GroupKey StaticBatcher::KeyOf(const Renderer& r, const Watch& w) const {
+StaticBatcher::GroupKey StaticBatcher::KeyOf(const Renderer& r, const Watch& w, int cellX, int cellZ) const {
     const Material& m = *r.sharedMaterials()[0];
-    const Bounds b = r.bounds();
-    const Vector2 s = m.mainTextureScale(), o = m.mainTextureOffset();
     const Color e = m.emissionColor();
-    return {static_cast<int>(std::floor(b.center.x / cellSize)), static_cast<int>(std::floor(b.center.z / cellSize)),
-            w.layer, m.mainTexture().get(), std::array<float, 8>{s.x, s.y, o.x, o.y, e.r, e.g, e.b, e.a},
-            w.shading, w.castShadows, w.receiveShadows};
+    // The texture's scale and offset go into the uvs, so walls tiled differently still share a batch.
+    return {cellX,
+            cellZ,
+            w.layer,
+            m.mainTexture().get(),
+            std::array<float, 4>{e.r, e.g, e.b, e.a},
+            w.shading,
+            w.castShadows,
+            w.receiveShadows};
 }
 
 void StaticBatcher::Leave(Watch& w, const Renderer* r) {
     if (!w.grouped) return;
     w.grouped = false;
-    auto it = groups_.find(w.group);
-    if (it == groups_.end()) return;
-    std::erase_if(it->second.members, [r](const auto& m) { return m.first == r; });
-    it->second.dirty = true;
+    for (const GroupKey& key : w.groups) {
+        auto it = groups_.find(key);
+        if (it == groups_.end()) continue;
+        std::erase_if(it->second.members, [r](const Member& m) { return m.renderer == r; });
+        it->second.dirty = true;
+    }
+    w.groups.clear();
 }
 
 void StaticBatcher::Update(const std::vector<RenderScene::Item>& items, std::vector<bool>& merged) {
@@ -47,12 +54,14 @@ void StaticBatcher::Update(const std::vector<RenderScene::Item>& items, std::vec
         w.seenFrame = frame_;
         ++w.age;
         const bool moved = !fresh && w.place != items[i].localToWorld;
-        const bool changed = fresh || moved || w.mesh != mesh.get() || (mesh && w.meshVersion != mesh->version()) ||
-                             w.material != mat || (mat && w.materialVersion != mat->version()) ||
-                             (mat && w.shading != static_cast<int>(mat->shading)) || w.layer != items[i].layer ||
-                             w.castShadows != r->castShadows || w.receiveShadows != r->receiveShadows;
+        const bool changed =
+            fresh || moved || w.mesh != mesh.get() || (mesh && w.meshVersion != mesh->version()) ||
+            w.material != mat || (mat && w.materialVersion != mat->version()) ||
+            (mat && w.shading != static_cast<int>(mat->shading)) || w.layer != items[i].layer ||
+            w.castShadows != r->castShadows || w.receiveShadows != r->receiveShadows;
         if (changed) {
-            // Placing things while a scene starts is not moving; moving after that, or changing once merged, is.
+            // Placing things while a scene starts is not moving; moving after that, or changing once merged,
+            // is.
             if (w.grouped || (moved && w.age > kSettleFrames)) w.excluded = true;
             Leave(w, r);
             w.place = items[i].localToWorld;
@@ -85,11 +94,21 @@ void StaticBatcher::Update(const std::vector<RenderScene::Item>& items, std::vec
     for (std::size_t i : joining) {
         Renderer* r = items[i].renderer;
         Watch& w = watched_[r];
-        w.group = KeyOf(*r, w);
+        const Bounds b = r->bounds();
+        const bool cut = 2.0f * std::max(b.extents.x, b.extents.z) > cellSize;
+        const auto cell = [this](float v) { return static_cast<int>(std::floor(v / cellSize)); };
+        const int x0 = cut ? cell(b.center.x - b.extents.x) : cell(b.center.x),
+                  x1 = cut ? cell(b.center.x + b.extents.x) : x0,
+                  z0 = cut ? cell(b.center.z - b.extents.z) : cell(b.center.z),
+                  z1 = cut ? cell(b.center.z + b.extents.z) : z0;
         w.grouped = true;
-        Group& g = groups_[w.group];
-        g.members.emplace_back(r, items[i].localToWorld);
-        g.dirty = true;
+        for (int x = x0; x <= x1; ++x)
+            for (int z = z0; z <= z1; ++z) {
+                w.groups.push_back(KeyOf(*r, w, x, z));
+                Group& g = groups_[w.groups.back()];
+                g.members.push_back({r, items[i].localToWorld, cut});
+                g.dirty = true;
+            }
         merged[i] = true;
     }
     for (auto it = groups_.begin(); it != groups_.end();) {
@@ -103,7 +122,7 @@ void StaticBatcher::Update(const std::vector<RenderScene::Item>& items, std::vec
             it = groups_.erase(it);
             continue;
         }
-        Merge(g);
+        Merge(g, std::get<0>(it->first), std::get<1>(it->first));
         g.batch.layer = std::get<2>(it->first);
         g.batch.castShadows = std::get<6>(it->first);
         g.batch.receiveShadows = std::get<7>(it->first);
@@ -112,34 +131,95 @@ void StaticBatcher::Update(const std::vector<RenderScene::Item>& items, std::vec
     }
 }
 
-void StaticBatcher::Merge(Group& g) {
+namespace {
+
+// Orders the triangles widest first (stable within each band of kWidths) and counts the bands.
+void SortByWidth(const std::vector<Vector3>& pos, std::vector<int>& tri, std::array<int, 3>& wider) {
+    const std::size_t n = tri.size() / 3;
+    std::vector<std::pair<int, std::size_t>> band(n);  // band (0 widest), triangle
+    for (std::size_t t = 0; t < n; ++t) {
+        const Vector3 a = pos[static_cast<std::size_t>(tri[3 * t])],
+                      b = pos[static_cast<std::size_t>(tri[3 * t + 1])],
+                      c = pos[static_cast<std::size_t>(tri[3 * t + 2])];
+        const float twiceArea = Vector3::Cross(b - a, c - a).magnitude();
+        const float longest = std::max({(b - a).magnitude(), (c - b).magnitude(), (a - c).magnitude()});
+        const float width = longest > 0.0f ? twiceArea / longest : 0.0f;
+        int k = 0;
+        while (k < static_cast<int>(StaticBatcher::kWidths.size()) &&
+               width < StaticBatcher::kWidths[static_cast<std::size_t>(k)])
+            ++k;
+        band[t] = {k, t};
+    }
+    std::stable_sort(band.begin(), band.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<int> sorted;
+    sorted.reserve(tri.size());
+    wider.fill(0);
+    for (const auto& [k, t] : band) {
+        sorted.insert(sorted.end(), {tri[3 * t], tri[3 * t + 1], tri[3 * t + 2]});
+        for (int j = k; j < static_cast<int>(wider.size()); ++j) wider[static_cast<std::size_t>(j)] += 3;
+    }
+    tri = std::move(sorted);
+}
+
+}  // namespace
+
+int StaticBatcher::Batch::IndicesFor(float metresPerPixel) const {
+    const int all = mesh ? static_cast<int>(mesh->triangles().size()) : 0;
+    for (std::size_t k = kWidths.size(); k-- > 0;)
+        if (kWidths[k] * 3.0f >= metresPerPixel) return k + 1 < kWidths.size() ? wider[k + 1] : all;
+    return wider[0];
+}
+
+void StaticBatcher::Merge(Group& g, int cellX, int cellZ) const {
     std::vector<Vector3> pos, nrm;
     std::vector<Vector2> uv;
     std::vector<Color> col;
     std::vector<int> tri;
-    for (const auto& [r, place] : g.members) {
-        const auto mesh = static_cast<MeshRenderer*>(r)->mesh();
-        const Color tint = r->sharedMaterials()[0]->color();
+    std::vector<int> index;  // a member's vertex in the merged mesh, -1 while unused
+    for (const Member& member : g.members) {
+        const auto mesh = static_cast<MeshRenderer*>(member.renderer)->mesh();
+        const Material& look = *member.renderer->sharedMaterials()[0];
+        const Color tint = look.color();
+        const Vector2 st = look.mainTextureScale(), offset = look.mainTextureOffset();
+        const Matrix4x4& place = member.place;
         const Matrix4x4 normalMat = place.inverse().transpose();
         const auto& v = mesh->vertices();
         const auto& n = mesh->normals();
         const auto& t = mesh->uv();
         const auto& c = mesh->colors();
-        const int base = static_cast<int>(pos.size());
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            pos.push_back(place.MultiplyPoint3x4(v[i]));
-            nrm.push_back(normalMat.MultiplyVector(i < n.size() ? n[i] : Vector3::up()).normalized());
-            uv.push_back(i < t.size() ? t[i] : Vector2{});
-            const Color k = i < c.size() ? c[i] : Color::white();
-            col.emplace_back(k.r * tint.r, k.g * tint.g, k.b * tint.b, k.a * tint.a);
-        }
+        std::vector<Vector3> world(v.size());
+        for (std::size_t i = 0; i < v.size(); ++i) world[i] = place.MultiplyPoint3x4(v[i]);
+        index.assign(v.size(), -1);
+        const auto add = [&](int i) {
+            const auto k = static_cast<std::size_t>(i);
+            if (index[k] < 0) {
+                index[k] = static_cast<int>(pos.size());
+                pos.push_back(world[k]);
+                nrm.push_back(normalMat.MultiplyVector(k < n.size() ? n[k] : Vector3::up()).normalized());
+                const Vector2 u = k < t.size() ? t[k] : Vector2{};
+                uv.push_back({u.x * st.x + offset.x, u.y * st.y + offset.y});
+                const Color q = k < c.size() ? c[k] : Color::white();
+                col.emplace_back(q.r * tint.r, q.g * tint.g, q.b * tint.b, q.a * tint.a);
+            }
+            return index[k];
+        };
         const auto& idx = mesh->triangles();
         for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
             const int a = idx[i], b = idx[i + 1], d = idx[i + 2];
             if (std::min({a, b, d}) < 0 || std::max({a, b, d}) >= static_cast<int>(v.size())) continue;
-            tri.insert(tri.end(), {base + a, base + b, base + d});
+            if (member.cut) {
+                const Vector3 mid = (world[static_cast<std::size_t>(a)] + world[static_cast<std::size_t>(b)] +
+                                     world[static_cast<std::size_t>(d)]) /
+                                    3.0f;
+                if (static_cast<int>(std::floor(mid.x / cellSize)) != cellX ||
+                    static_cast<int>(std::floor(mid.z / cellSize)) != cellZ)
+                    continue;
+            }
+            tri.insert(tri.end(), {add(a), add(b), add(d)});
         }
     }
+    SortByWidth(pos, tri, g.batch.wider);
     if (!g.batch.mesh) g.batch.mesh = std::make_shared<Mesh>("Merged city");
     g.batch.mesh->setVertices(std::move(pos));
     g.batch.mesh->setNormals(std::move(nrm));
@@ -147,15 +227,18 @@ void StaticBatcher::Merge(Group& g) {
     g.batch.mesh->setColors(std::move(col));
     g.batch.mesh->setTriangles(std::move(tri));
     g.batch.bounds = g.batch.mesh->bounds();
-    // The look of the first member without its colour, which is now in the vertices.
-    g.batch.material = std::make_shared<Material>(*g.members.front().first->sharedMaterials()[0]);
+    // The look of the first member without its colour and tiling, which are now in the vertices.
+    g.batch.material = std::make_shared<Material>(*g.members.front().renderer->sharedMaterials()[0]);
     g.batch.material->setColor(Color::white());
+    g.batch.material->setMainTextureScale({1.0f, 1.0f});
+    g.batch.material->setMainTextureOffset({0.0f, 0.0f});
 }
 
 std::vector<const StaticBatcher::Batch*> StaticBatcher::batches() const {
     std::vector<const Batch*> out;
     out.reserve(groups_.size());
-    for (const auto& [key, g] : groups_) out.push_back(&g.batch);
+    for (const auto& [key, g] : groups_)
+        if (!g.batch.mesh->triangles().empty()) out.push_back(&g.batch);
     return out;
 }
 

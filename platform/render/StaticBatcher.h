@@ -4,8 +4,11 @@
 //
 // The renderers are watched frame by frame. A mesh renderer with one opaque material that has kept its
 // placement, mesh and material for kSettleFrames frames joins the merged mesh of its group: its square of
-// cellSize metres, its layer and its look (texture and its placement, shading, emission, shadow flags). Its
-// colour goes into the vertex colours and its placement into the vertices. A member that moves or changes
+// cellSize metres, its layer and its look (texture, shading, emission, shadow flags); the texture's scale
+// and offset go into the uvs. Its
+// colour goes into the vertex colours and its placement into the vertices. A member wider than a square (the
+// city's kerbs or lane lines in one mesh) joins every square it crosses with the triangles whose middle lies
+// there, so culling can still leave out what is behind the camera. A member that moves or changes
 // after it joined leaves for good and is drawn on its own, as is anything that keeps moving after its first
 // kSettleFrames frames (moving things never join); one that is hidden or destroyed leaves its group. A group
 // whose members changed is merged again at the next Update.
@@ -28,13 +31,24 @@ class StaticBatcher {
 public:
     static constexpr int kSettleFrames = 30;
 
+    // Widths in metres that sort a batch's triangles: a triangle's width is its height over its longest
+    // side (a kerb's top, a lane dash, a post's face are narrow however long they are).
+    static constexpr std::array<float, 3> kWidths = {0.5f, 0.15f, 0.04f};
+
     struct Batch {
-        std::shared_ptr<Mesh> mesh;  // world space
+        std::shared_ptr<Mesh> mesh;  // world space, its triangles widest first
         std::shared_ptr<Material> material;
         int layer = 0;
         Bounds bounds;
         bool castShadows = true;
         bool receiveShadows = true;
+        // wider[k]: how many of the mesh's indices, from the start, belong to triangles at least kWidths[k]
+        // wide; a far view can draw just those, as the narrower ones would cover less than a pixel.
+        std::array<int, 3> wider{};
+
+        // The indices (from the start) to draw when a pixel spans metresPerPixel here: what keeps at least
+        // a third of a pixel across.
+        int IndicesFor(float metresPerPixel) const;
     };
 
     // Side in metres of the squares the city is merged by (what frustum culling can still leave out).
@@ -50,8 +64,8 @@ public:
     void Clear();
 
 private:
-    // cell x, cell z, layer, texture, texture scale and offset + emission, shading, casts, receives
-    using GroupKey = std::tuple<int, int, int, const void*, std::array<float, 8>, int, bool, bool>;
+    // cell x, cell z, layer, texture, emission, shading, casts, receives
+    using GroupKey = std::tuple<int, int, int, const void*, std::array<float, 4>, int, bool, bool>;
     struct Watch {
         Matrix4x4 place;
         const Mesh* mesh = nullptr;
@@ -63,19 +77,24 @@ private:
         int age = 0, stillFrames = 0;
         bool excluded = false;  // moved or changed for good
         bool grouped = false;
-        GroupKey group;
+        std::vector<GroupKey> groups;
         std::uint64_t seenFrame = 0;
     };
+    struct Member {
+        Renderer* renderer;
+        Matrix4x4 place;
+        bool cut;  // wider than a square: only its triangles with their middle in the group's square
+    };
     struct Group {
-        std::vector<std::pair<Renderer*, Matrix4x4>> members;
+        std::vector<Member> members;
         bool dirty = true;
         Batch batch;
     };
 
     static bool Mergeable(const Renderer& r);
-    GroupKey KeyOf(const Renderer& r, const Watch& w) const;
+    GroupKey KeyOf(const Renderer& r, const Watch& w, int cellX, int cellZ) const;
     void Leave(Watch& w, const Renderer* r);
-    static void Merge(Group& g);
+    void Merge(Group& g, int cellX, int cellZ) const;
 
     std::unordered_map<const Renderer*, Watch> watched_;
     std::map<GroupKey, Group> groups_;

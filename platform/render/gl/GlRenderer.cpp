@@ -664,12 +664,13 @@ void GlRenderer::BindMaterial(const Material* m, bool doubleSided) {
         glEnable(GL_CULL_FACE);
 }
 
-void GlRenderer::DrawMesh(const GpuMesh& g) {
-    if (g.indexCount == 0) return;
+void GlRenderer::DrawMesh(const GpuMesh& g, int indices) {
+    const int count = indices < 0 ? g.indexCount : std::min(indices, g.indexCount);
+    if (count <= 0) return;
     glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
-    stats_.triangles += g.indexCount / 3;
+    stats_.triangles += count / 3;
 }
 
 void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vector<Light*>& lights) {
@@ -856,13 +857,22 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
         opaque.push_back({&item, nullptr, distance});
         if (anyTransparent) transparent.push_back({&item, nullptr, distance});
     }
+    // How many metres one pixel spans at one metre from the eye. A map (orthographic) keeps every line.
+    const float pixelAngle =
+        cam.orthographic ? 0.0f
+                         : 2.0f * std::tan(0.5f * cam.VerticalFieldOfView(aspect) * Mathf::Deg2Rad) /
+                               static_cast<float>(vh);
     const auto drawBatch = [&](const StaticBatcher::Batch& b) {
         UseLit(0);
         current_->Set("uModel", Matrix4x4::identity());
         current_->SetMat3("uNormalMat", Matrix4x4::identity());
         current_->Set("uShadowed", sun.shadows && b.receiveShadows ? 1 : 0);
         BindMaterial(b.material.get(), false);
-        DrawMesh(Upload(b.mesh));
+        // Far squares leave out the triangles too narrow to cover a pixel (seen from the box's nearest point).
+        const Vector3 lo = b.bounds.center - b.bounds.extents, hi = b.bounds.center + b.bounds.extents;
+        const Vector3 near{std::clamp(eye.x, lo.x, hi.x), std::clamp(eye.y, lo.y, hi.y),
+                           std::clamp(eye.z, lo.z, hi.z)};
+        DrawMesh(Upload(b.mesh), b.IndicesFor(pixelAngle * (near - eye).magnitude()));
         ++stats_.mergedDraws;
     };
     std::stable_sort(opaque.begin(), opaque.end(),

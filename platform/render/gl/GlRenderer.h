@@ -152,7 +152,7 @@ private:
     void RenderShadows(SunSetup& sun, Camera* focus);
     void RenderCamera(Camera& cam, const SunSetup& sun, const std::vector<Light*>& lights);
     void BindMaterial(const Material* m, bool doubleSided);
-    void DrawMesh(const GpuMesh& g);
+    void DrawMesh(const GpuMesh& g, int indices = -1);  // indices < 0: all
 
     // The lit program's variants, built on first use: bit 0 shadows, bit 1 lamps, bit 2 two-sided.
     enum Variant { kShadows = 1, kLamps = 2, kTwoSided = 4, kVariants = 8 };

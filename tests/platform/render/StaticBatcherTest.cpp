@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+
 #include "platform/core/Core.h"
 #include "platform/render/Render.h"
 #include "platform/render/StaticBatcher.h"
@@ -16,8 +19,20 @@ protected:
         GameObject* g = GameObject::Create(name);
         g->transform().setPosition(at);
         g->AddComponent<MeshFilter>(Mesh::Box({1, 1, 1}));
-        g->AddComponent<MeshRenderer>()->setSharedMaterial(shared ? shared : std::make_shared<Material>(name, c));
+        g->AddComponent<MeshRenderer>()->setSharedMaterial(shared ? shared
+                                                                  : std::make_shared<Material>(name, c));
         return g;
+    }
+
+    GameObject* Slab(const char* name, Vector3 at, Vector3 size, std::shared_ptr<Material> look) {
+        GameObject* g = GameObject::Create(name);
+        g->transform().setPosition(at);
+        g->AddComponent<MeshFilter>(Mesh::Box(size));
+        g->AddComponent<MeshRenderer>()->setSharedMaterial(std::move(look));
+        return g;
+    }
+    void Settle() {
+        for (int i = 0; i <= StaticBatcher::kSettleFrames; ++i) Frame();
     }
 
     // One frame as the renderer sees it; the number of renderers drawn as part of a batch.
@@ -92,6 +107,61 @@ TEST_F(StaticBatcherTest, WhatMovesChangesOrGoesIsDrawnOnItsOwn) {
     int vertices = 0;
     for (const auto* b : batcher.batches()) vertices += b->mesh->vertexCount();
     EXPECT_EQ(vertices, 24) << "only the house is left in the merged city";
+}
+
+TEST_F(StaticBatcherTest, AMemberWiderThanASquareIsCutUpByTheSquaresItsTrianglesLieIn) {
+    auto paint = std::make_shared<Material>("Paint", Color(1, 1, 1));
+    // A lane line 200 m long over four squares, and a post in the first square with the same look.
+    Slab("Line", {100, 0, 10}, {200, 0.01f, 0.15f}, paint);
+    Slab("Post", {10, 1, 20}, {1, 2, 1}, paint);
+    Settle();
+    const auto batches = batcher.batches();
+    ASSERT_GT(batches.size(), 1u);
+    std::size_t triangles = 0;
+    std::set<int> squares;
+    for (const auto* b : batches) {
+        const Mesh& m = *b->mesh;
+        triangles += m.triangles().size() / 3;
+        // Every triangle of a batch lies (by its middle) in the same square, one square a batch.
+        std::set<int> here;
+        for (std::size_t i = 0; i < m.triangles().size(); i += 3) {
+            float x = 0;
+            for (int k = 0; k < 3; ++k)
+                x += m.vertices()[static_cast<std::size_t>(m.triangles()[i + k])].x / 3;
+            here.insert(static_cast<int>(std::floor(x / batcher.cellSize)));
+        }
+        EXPECT_EQ(here.size(), 1u);
+        squares.insert(here.begin(), here.end());
+    }
+    EXPECT_EQ(squares.size(), batches.size());
+    EXPECT_EQ(triangles, 24u) << "no triangle lost or doubled";
+}
+
+TEST_F(StaticBatcherTest, FarViewsLeaveOutOnlyTheTrianglesTooNarrowToShow) {
+    auto facade = std::make_shared<Material>("Facade", Color(1, 1, 1));
+    // Tiled differently, still one batch: the tiling goes into the uvs.
+    facade->setMainTexture(std::make_shared<Texture>("Cells", 2, 2));
+    auto wide = std::make_shared<Material>(*facade);
+    wide->setMainTextureScale({4, 2});
+    Slab("House", {5, 2, 5}, {4, 4, 4}, wide);
+    Slab("Kerb", {5, 0.01f, 10}, {8, 0.02f, 0.3f}, facade);
+    Settle();
+    const auto batches = batcher.batches();
+    ASSERT_EQ(batches.size(), 1u);
+    const StaticBatcher::Batch& b = *batches[0];
+    float widest = 0;
+    for (const Vector2& uv : b.mesh->uv()) widest = std::max(widest, uv.x);
+    EXPECT_NEAR(widest, 4.0f, 1e-4f) << "the house's tiling is in its uvs";
+    EXPECT_EQ(b.material->mainTextureScale(), Vector2(1, 1));
+    // The house's 12 triangles come first; the kerb's top and bottom are 0.3 m wide, its sides and ends 0.02.
+    const struct {
+        float metresPerPixel;
+        int triangles;
+    } cases[] = {{0.01f, 24}, {0.2f, 16}, {0.6f, 16}, {2.0f, 12}, {50.0f, 12}};
+    for (const auto& c : cases)
+        EXPECT_EQ(b.IndicesFor(c.metresPerPixel), 3 * c.triangles) << c.metresPerPixel << " m a pixel";
+    for (int i = 0; i < 36; ++i)
+        EXPECT_LT(b.mesh->vertices()[static_cast<std::size_t>(b.mesh->triangles()[i])].z, 8.0f);
 }
 
 }  // namespace

@@ -31,8 +31,10 @@ constexpr float kRightTurnLane = 2.6f, kRightTurnRadius = 10.4f;
 // front swinging wide keeps off the far kerb, and drifts back into the lane after it.
 constexpr float kLeftTurnExit = 3.4f;
 constexpr float kLaneChangeBefore = 34.0f, kLaneChangeLength = 20.0f;
-// Metres before a turn at which the indicator goes on.
-constexpr float kSignalBefore = 35.0f;
+// Metres before a turn at which the indicator goes on; in the car park, metres of the way before the
+// heading swings into another direction, and metres after it, when the indicator goes off again if the
+// turn went unjudged (the body's heading follows the way's a little behind the bus's centre).
+constexpr float kSignalBefore = 35.0f, kSpotSignalBefore = 10.0f, kSpotSignalAfter = 12.0f;
 // Gaps kept to a vehicle and to a person on the way, front bumper to their centre.
 constexpr float kTrafficGap = 5.5f, kPedestrianGap = 3.5f;
 // How far beside the bus's side a vehicle's or a person's centre is still in the way (half a car and some
@@ -209,6 +211,8 @@ bool DriveAssist::PlanStreets(Vector3 target, int targetHeading, std::string& wh
             Add(lanePoint(exit, pass.out, kerb, 8.0f + kLaneChangeLength), kCruise);
         }
         turn.exit = along_.back();
+        turn.signalAt = turn.entry - kSignalBefore - halfLength_;
+        turn.offAt = turn.exit + 15.0f;
         turns_.push_back(turn);
     }
     // Into the bay, and on past it so that the steering has somewhere to look.
@@ -298,6 +302,27 @@ void DriveAssist::StartLeg(std::size_t index) {
     }
     reverse_ = l.reverse;
     segment_ = rearSegment_ = 0;
+    // The turns the turn rule will judge on this leg: where the way's heading swings into another of the
+    // four directions (backing up, the body faces against the way).
+    turns_.clear();
+    if (!indicators_) return;
+    int direction = indicators_->currentTurnAngle;
+    for (std::size_t k = 0; k + 1 < points_.size(); ++k) {
+        const Vector3 d = (points_[k + 1] - points_[k]) * (reverse_ ? -1.0f : 1.0f);
+        if (d.sqrMagnitude() < 1e-6f) continue;
+        const float yaw = std::atan2(d.x, d.z) * kDegrees;
+        const int next = indicators_->DirectionOf(yaw < 0.0f ? yaw + 360.0f : yaw, direction);
+        const int side = IndicatorHandling::Classify(direction, next);
+        direction = next;
+        if (side == 0) continue;
+        Turn turn;
+        turn.carPark = true;
+        turn.left = side < 0;
+        turn.entry = turn.exit = along_[k];
+        turn.signalAt = std::max(0.0f, along_[k] - kSpotSignalBefore);
+        turn.offAt = along_[k] + kSpotSignalAfter;
+        turns_.push_back(turn);
+    }
 }
 
 Vector3 DriveAssist::PointAt(float s) const {
@@ -407,7 +432,7 @@ float DriveAssist::WantedSpeed(float s, float speed) {
     // count: those in the junction, and where no lights stand, those about to drive into it (cars wait at
     // the edge of a junction the bus is in, but one already in it drives on).
     for (const Turn& turn : turns_) {
-        if (front > turn.entry + 0.5f || turn.entry - front > 30.0f) continue;
+        if (turn.carPark || front > turn.entry + 0.5f || turn.entry - front > 30.0f) continue;
         const Vector3 ahead = (PointAt(turn.entry + 1.0f) - PointAt(turn.entry - 1.0f)).normalized();
         for (std::size_t k = 0; k < agents_.size(); ++k) {
             NavMeshAgent* a = agents_[k].get();
@@ -487,19 +512,24 @@ DriveAssist::Controls DriveAssist::Step() {
     else if (wantAngle < angle - kSteerDeadband)
         c.left = true;
 
-    // Indicators: on before each turn, off again if the turn went unjudged.
-    const float front = s_ + halfLength_;
-    for (Turn& turn : turns_) {
+    // Indicators: on before each turn, off again if the turn went unjudged. A turn is signalled only once
+    // the one before it is behind the bus: a judged turn switches the indicators off.
+    float passed = -1e30f;
+    for (std::size_t k = 0; k < turns_.size(); ++k) {
+        Turn& turn = turns_[k];
         if (turn.straight) continue;
         const bool on =
             indicators_ && (turn.left ? indicators_->left_indicator : indicators_->right_indicator);
-        if (!turn.signalled && front > turn.entry - kSignalBefore && s_ < turn.entry) {
+        if (!turn.signalled && s_ >= turn.signalAt && s_ < turn.entry && s_ > passed) {
             turn.signalled = true;
             if (!on) (turn.left ? c.tapLeftIndicator : c.tapRightIndicator) = true;
-        } else if (turn.signalled && !turn.cancelled && s_ > turn.exit + 15.0f) {
+            // The turns behind keep their hands off the indicator now.
+            for (std::size_t j = 0; j < k; ++j) turns_[j].cancelled = true;
+        } else if (turn.signalled && !turn.cancelled && s_ > turn.offAt) {
             turn.cancelled = true;
             if (on) (turn.left ? c.tapLeftIndicator : c.tapRightIndicator) = true;
         }
+        passed = turn.exit + (turn.carPark ? kSpotSignalAfter * 0.4f : 0.0f);
     }
     return c;
 }

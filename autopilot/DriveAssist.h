@@ -76,12 +76,15 @@ public:
     const std::vector<platform::Vector3>& way() const { return points_; }
 
 private:
-    // A junction on the way: turned at, or crossed straight on.
+    // A junction on the way: turned at, or crossed straight on; or a turn in the car park.
     struct Turn {
         float entry = 0.0f;  // metres along the way where the turn begins (straight on: the junction's edge)
         float exit = 0.0f;   // ... and ends
+        // Where the indicator goes on, and where it goes off again if the turn went unjudged.
+        float signalAt = 0.0f, offAt = 0.0f;
         bool left = false;
         bool straight = false;
+        bool carPark = false;
         // Traffic lights stand at the junction (their stop lines round it).
         bool lights = false;
         // The junction's centre, kept clear of traffic before the bus turns into it.

@@ -330,7 +330,6 @@ private:
         // Beside the pedals, clear of the bus at the bottom centre.
         K::MakeButton("Horn", g, K::kLowerRight, {-196, 326}, {150, 80}, "HORN", kGrey,
                       Call(sound_, &SoundManager::Horn));
-        h_.normalLevelObjects.push_back(indicators);
     }
 
     void Driving(Transform* r) {

@@ -31,39 +31,43 @@ void IndicatorHandling::Start() {
         m_dashBoardConfig = bus->GetComponentInChildren<DashboardConfig>(true);
     }
 
-    if (DataStorage::bonus_level == -1) {
-        Transform* lights = bus ? bus->transform().Find("Lights") : nullptr;
-        if (lights) {
-            indicator_light.assign(2, nullptr);
-            indicatorObjects.assign(2, nullptr);
-            for (int k = 0; k < 2; ++k) {
-                Transform* lamp = lights->GetChild(leftIndex + k);
-                if (!lamp) continue;
-                indicator_light[static_cast<std::size_t>(k)] = lamp->gameObject()->GetComponent<Renderer>();
-                if (Transform* source = lamp->GetChild(0))
-                    indicatorObjects[static_cast<std::size_t>(k)] = source->gameObject();
-            }
-            const VehicleControl* control = events ? events->GetComponent<VehicleControl>() : nullptr;
-            const int index = bus->transform().GetSiblingIndex();
-            if (control && index >= 0 && index < static_cast<int>(control->busTextures.size())) {
-                const BusTexture& textures = control->busTextures[static_cast<std::size_t>(index)];
-                for (const MaterialPtr& m : light_mats) {
-                    if (!m) continue;
-                    m->SetTexture(Material::MainTex, textures.baseImage);
-                    m->SetTexture(Material::BumpMap, textures.normalImage);
-                }
+    // The lamps are set up in bonus levels too: the school bus's turns in the car park are judged, so its
+    // indicators are offered there and have to blink.
+    Transform* lights = bus ? bus->transform().Find("Lights") : nullptr;
+    if (lights) {
+        indicator_light.assign(2, nullptr);
+        indicatorObjects.assign(2, nullptr);
+        for (int k = 0; k < 2; ++k) {
+            Transform* lamp = lights->GetChild(leftIndex + k);
+            if (!lamp) continue;
+            indicator_light[static_cast<std::size_t>(k)] = lamp->gameObject()->GetComponent<Renderer>();
+            if (Transform* source = lamp->GetChild(0))
+                indicatorObjects[static_cast<std::size_t>(k)] = source->gameObject();
+        }
+        const VehicleControl* control = events ? events->GetComponent<VehicleControl>() : nullptr;
+        const int index = bus->transform().GetSiblingIndex();
+        if (control && index >= 0 && index < static_cast<int>(control->busTextures.size())) {
+            const BusTexture& textures = control->busTextures[static_cast<std::size_t>(index)];
+            for (const MaterialPtr& m : light_mats) {
+                if (!m) continue;
+                m->SetTexture(Material::MainTex, textures.baseImage);
+                m->SetTexture(Material::BumpMap, textures.normalImage);
             }
         }
-    } else if (events) {
-        if (auto* other = events->GetComponent<IndicatorHandling>()) other->setEnabled(false);
     }
+    if (DataStorage::bonus_level != -1 && events)
+        if (auto* other = events->GetComponent<IndicatorHandling>()) other->setEnabled(false);
 
     currentTurnAngle = GetRequiredAngle();
 }
 
 int IndicatorHandling::GetRequiredAngle() {
     const Transform& heading = vehicle_controller ? vehicle_controller->transform() : transform();
-    const int a = static_cast<int>(heading.eulerAngles().y);
+    return DirectionOf(heading.eulerAngles().y, currentTurnAngle);
+}
+
+int IndicatorHandling::DirectionOf(float headingDegrees, int current) const {
+    const int a = static_cast<int>(headingDegrees);
     for (int d : requiredTurnAngles) {
         bool match;
         if (d != 0) {
@@ -74,7 +78,7 @@ int IndicatorHandling::GetRequiredAngle() {
         }
         if (match) return d;
     }
-    return currentTurnAngle;
+    return current;
 }
 
 int IndicatorHandling::Classify(int from, int to) {

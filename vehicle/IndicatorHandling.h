@@ -97,6 +97,10 @@ public:
     void UpdateInfo();
     // The map direction of the current heading, or currentTurnAngle when the heading lies between windows.
     int GetRequiredAngle();
+    // The same for any heading in degrees (0 ... 360), with `current` kept between windows.
+    int DirectionOf(float headingDegrees, int current) const;
+    // -1 left, 1 right, 0 none, for a change between two of the four directions.
+    static int Classify(int from, int to);
 
     // One blink of the left / right side; each starts the next one while its indicator is on.
     platform::Routine BlinkLightLeft();
@@ -111,8 +115,6 @@ private:
     void ShowSide(int side, bool lit);
     void SetLightSource(int side, bool on);
     bool SideOn(int side) const { return side == 0 ? left_indicator : right_indicator; }
-    // -1 left, 1 right, 0 none, for a change between two of the four directions.
-    static int Classify(int from, int to);
     void ToggleSide(int side);
 
     // Stopping the cycles of a side ends every cycle started before; each cycle checks it after each wait.

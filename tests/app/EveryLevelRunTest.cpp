@@ -107,8 +107,8 @@ TEST_P(EveryLevelRunTest, TheDrivingAidFinishesTheLevel) {
     const int objectives = static_cast<int>(stops.size());
     EXPECT_EQ(r["xp"]["text"], std::to_string(xp));
     if (run.bonus) {
-        // 50 XP a spot (collisions cost nothing here); paid ten times the XP, nothing else.
-        EXPECT_GE(xp, 50 * objectives - 30);
+        // 50 XP a spot (collisions cost nothing here, every turn is signalled); paid ten times the XP.
+        EXPECT_GE(xp, 50 * objectives);
         EXPECT_EQ(r["run_state"]["current_level_cash"], 0);
         EXPECT_EQ(r["store"]["Cash"], 10 * xp);
         return;

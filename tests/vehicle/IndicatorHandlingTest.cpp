@@ -212,14 +212,13 @@ TEST_F(IndicatorTest, StartTakesTheBusLampsAndDressesThemInItsTextures) {
     EXPECT_TRUE(indicators->isOnTheRoad);
 }
 
-TEST_F(IndicatorTest, BonusLevelLeavesTheLampsUnsetAndSwitchesOffTheEventHandlingCopy) {
+// The school bus's turns are judged in the car park too, so its lamps blink there as in a career level.
+TEST_F(IndicatorTest, BonusLevelSetsUpTheLampsAndSwitchesOffTheEventHandlingCopy) {
     Build({.bonusLevel = 1, .indicatorsOnEventHandling = true});
-    EXPECT_FALSE(indicators->indicator_light[0]);
-    EXPECT_FALSE(indicators->indicatorObjects[1]);
+    EXPECT_TRUE(indicators->indicator_light[0]);
+    EXPECT_TRUE(indicators->indicatorObjects[1]);
     EXPECT_FALSE(eventIndicators->enabled());
     EXPECT_TRUE(indicators->enabled());
-    EXPECT_EQ(off->GetTexture(Material::MainTex), nullptr);
-    // Toggling without lamps is harmless.
     indicators->Alert();
     Run(1.2f);
     EXPECT_TRUE(indicators->alert);

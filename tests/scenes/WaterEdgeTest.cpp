@@ -26,7 +26,7 @@ using namespace platform;
 namespace game {
 namespace {
 
-// The brief's figures: an open edge keeps this far from any junction or bridge end, and at least a pavement
+// What makes an open edge fair: this far from any junction or bridge end, and at least a pavement
 // from the carriageway.
 constexpr float kJunctionClear = 15.0f;
 

@@ -207,6 +207,13 @@ bool GameManager::LevelEnded() const {
     return level_ended_;
 }
 
+bool GameManager::AnyPanelShown() const {
+    if (dialogues)
+        for (Transform* p : dialogues->transform().children())
+            if (p->gameObject()->activeSelf()) return true;
+    return false;
+}
+
 void GameManager::DeactivePanel(int panel) {
     if (GameObject* p = Panel(panel)) p->SetActive(false);
 }

@@ -131,6 +131,8 @@ public:
     void ActivePanel(int panel);
     // The level has failed or been completed and paid; it stays ended, whatever the panels do after.
     bool LevelEnded() const;
+    // Some panel is open over the driving screen.
+    bool AnyPanelShown() const;
     // Hides one panel.
     void DeactivePanel(int panel);
     // Hides every panel, first to last.

@@ -14,14 +14,6 @@ using namespace platform;
 
 namespace game {
 
-bool MapView::PanelShown() const {
-    GameManager* gm = manager.get();
-    if (!gm || !gm->dialogues) return false;
-    for (Transform* p : gm->dialogues->transform().children())
-        if (p->gameObject()->activeSelf()) return true;
-    return false;
-}
-
 bool MapView::CanStayOpen() const {
     const GameManager* gm = manager.get();
     return gm && gm->hasEngineStarted && !gm->isInnerView && !gm->LevelEnded() && gm->m_mapComponent &&
@@ -29,7 +21,8 @@ bool MapView::CanStayOpen() const {
 }
 
 bool MapView::CanOpen() const {
-    return !open_ && CanStayOpen() && DataStorage::HasMap() && !PanelShown() && !Minimap::isFullScreen;
+    return !open_ && CanStayOpen() && DataStorage::HasMap() && !manager->AnyPanelShown() &&
+           !Minimap::isFullScreen;
 }
 
 void MapView::Toggle() {
@@ -69,7 +62,7 @@ void MapView::Close() {
     }
     if (view) view->SetActive(false);
     // A panel opened over the map (or the level's end) keeps the bus and the clock as it left them.
-    if (gm && !gm->LevelEnded() && !PanelShown()) {
+    if (gm && !gm->LevelEnded() && !gm->AnyPanelShown()) {
         gm->PlayerStop(false);
         if (gm->time_system) gm->time_system->TimeStopResume(true);
     }

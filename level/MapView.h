@@ -53,7 +53,6 @@ private:
     // Places the frame and the map's canvas for the window's size.
     void Lay();
     bool CanStayOpen() const;
-    bool PanelShown() const;
     platform::Routine Nudge();
 
     bool open_ = false;

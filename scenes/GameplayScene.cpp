@@ -248,12 +248,8 @@ void GameplayScene::Build(const GameContent& content, const Options& options) {
     // The driving help box in the top-left corner; H hides and shows it. It is never drawn over a panel or
     // the full map.
     help* helpBox = GameObject::Create("Help")->AddComponent<help>();
-    helpBox->coveredWhen = [panels = R(hud.dialogues), map = R(hud.mapView)] {
-        if (map && map->isOpen()) return true;
-        if (panels)
-            for (Transform* p : panels->transform().children())
-                if (p->gameObject()->activeSelf()) return true;
-        return false;
+    helpBox->coveredWhen = [controller = R(gm), map = R(hud.mapView)] {
+        return (map && map->isOpen()) || (controller && controller->AnyPanelShown());
     };
     camera->camera_view = follow;
     camera->cameraNoText = {R(hud.cameraNumber)};

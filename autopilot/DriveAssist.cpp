@@ -8,9 +8,11 @@
 #include "missions/CheckPost.h"
 #include "missions/SchoolBusParking.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/Renderer.h"
 #include "platform/vehicle/VehicleController.h"
 #include "city/CityPlan.h"
 #include "city/StreetPlan.h"
+#include "traffic/SignalsHandling.h"
 #include "traffic/TrafficStop.h"
 #include "vehicle/IndicatorHandling.h"
 
@@ -40,8 +42,9 @@ constexpr float kTrafficGap = 5.5f, kPedestrianGap = 3.5f;
 // How far beside the bus's side a vehicle's or a person's centre is still in the way (half a car and some
 // room; a person keeping to the pavement beside the kerb lane is not).
 constexpr float kTrafficBeside = 1.65f, kPedestrianBeside = 1.7f, kOncomingBeside = 0.6f;
-// Metres the front bumper keeps short of a red stop line.
-constexpr float kLineGap = 2.0f;
+// Metres the front bumper keeps short of a red stop line; metres past the line it is over and judged;
+// the braking a light turning red is still stopped for, m/s^2.
+constexpr float kLineGap = 2.0f, kLineCleared = 1.5f, kHardBraking = 3.0f;
 // Steering buttons are held while the wheels are further than this from the wanted angle.
 constexpr float kSteerDeadband = 1.0f;
 // In the car park: the pace, the pace into the spot (well below the 4 m/s the spot asks for), how far the
@@ -358,6 +361,18 @@ float DriveAssist::Project(Vector3 p, int& segment) const {
     return at;
 }
 
+bool DriveAssist::AmberShowing(const GameObject* line) {
+    // The stop line's pole carries the lamps; its signal group, the lamps' looks.
+    const Transform* pole = line->transform().parent();
+    const Transform* group = pole ? pole->parent() : nullptr;
+    const auto* signals = group ? group->gameObject()->GetComponent<SignalsHandling>() : nullptr;
+    const Transform* lamps = pole ? pole->GetChild(SignalsHandling::kAmberLamps) : nullptr;
+    const Transform* lamp = lamps ? lamps->GetChild(0) : nullptr;
+    const auto* look = lamp ? lamp->gameObject()->GetComponent<Renderer>() : nullptr;
+    if (!signals || !look || signals->signals_materials.size() <= SignalsHandling::kAmberLit) return false;
+    return look->sharedMaterial() == signals->signals_materials[SignalsHandling::kAmberLit];
+}
+
 bool DriveAssist::Near(Vector3 p, float from, float to, float& at, float& off) const {
     p = Flat(p);
     off = 1e30f;
@@ -403,16 +418,26 @@ float DriveAssist::WantedSpeed(float s, float speed) {
     const float front = s + halfLength_;
     const float horizon = front + speed * speed / (2.0f * kEasyBraking) + 15.0f;
     // Red lights that can still be stopped for: their stop line lies across the way, facing along it.
+    // Amber on a green light means red within the second: the bus goes on if its front is over the line
+    // by then, and otherwise stops if it can (decided when the amber first shows).
     GameObject* holding = nullptr;
     for (const auto& line : stopLines_) {
-        if (!line || !line->activeInHierarchy() || !line->CompareTag("Red")) continue;
+        if (!line || !line->activeInHierarchy()) continue;
+        const bool red = line->CompareTag("Red"), amber = !red && AmberShowing(line.get());
+        if (!red && !amber) continue;
         float at = 0.0f, off = 0.0f;
         if (!Near(line->transform().position(), front, horizon, at, off) || off > 4.0f) continue;
         const Vector3 tangent = (PointAt(at + 1.0f) - PointAt(at - 1.0f)).normalized();
         if (Vector3::Dot(Flat(line->transform().forward()), tangent) < 0.8f) continue;
         // A light that turns red as the bus is upon it is passed; one already waited for is kept to.
         const float room = at - front - kLineGap;
-        if (line.get() != redLine_.get() && speed * speed > 2.0f * 3.0f * std::max(room, 0.01f)) continue;
+        const bool stoppable = speed * speed <= 2.0f * kHardBraking * std::max(room, 0.01f);
+        if (amber && line.get() != amberLine_.get()) {
+            amberLine_ = line.get();
+            amberStop_ = stoppable && at + kLineCleared - front > speed * SignalsHandling::kAmberSeconds;
+        }
+        if (amber && !amberStop_) continue;
+        if (line.get() != redLine_.get() && !amber && !stoppable) continue;
         holding = line.get();
         stopAt(at - halfLength_ - kLineGap, "a red light");
     }
@@ -579,6 +604,7 @@ std::string DriveAssist::Describe() const {
 }
 
 }  // namespace game
+
 
 
 

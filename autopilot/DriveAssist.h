@@ -8,14 +8,16 @@
 // The way follows the street grid in the kerb-side lane (the lane of the stop bays), moving over to the
 // lane's inner edge for a right turn, which a bus cannot take from the kerb, and coming out of a left turn
 // a little inside the lane. It signals about 35 m before each turn, stops at red stop lines it can still
-// stop for, turns only into a junction clear of traffic, waits for traffic and pedestrians on its way and
-// for a check post's arm, keeps below turning speeds, and slows to a halt in the bay (below the 4 m/s the
+// stop for (and at amber unless it will be over the line before red), turns only into a junction clear of
+// traffic, crosses one only when nothing crosses its way there, waits for traffic and pedestrians on its
+// way and for a check post's arm, keeps below turning speeds, and slows to a halt in the bay (below the 4 m/s the
 // bay asks for). Steering is pure pursuit from the rear axle, the steering buttons held while the wheels
 // lag the wanted angle.
 //
 // A parking spot (a bonus level's "Parking0", ...) is driven to over the open car park instead: a smooth
 // curve onto the spot's axis and straight in; when the spot faces away from the bus it drives past and
-// backs in, and when the spot lies too far to the side it first backs straight out of where it stands.
+// backs in, and when the spot lies too far to the side it first backs straight out of where it stands;
+// it signals before each swing of its heading that the turn rule judges.
 // Backing up is the brake pedal held at a standstill, as for a player.
 
 #include <string>
@@ -115,6 +117,8 @@ private:
     platform::Vector3 PointAt(float s) const;
     // The wanted speed at centre position s, and what holds it down.
     float WantedSpeed(float s, float speed);
+    // The amber lamps of a stop line's signal pole are lit.
+    static bool AmberShowing(const platform::GameObject* line);
     // The nearest point of the way within [from, to] metres to p: its distance along and off the way.
     bool Near(platform::Vector3 p, float from, float to, float& along, float& off) const;
 
@@ -137,8 +141,10 @@ private:
     // Driving to a street point (BeginAt) rather than a bay or a spot.
     bool toPoint_ = false;
     std::vector<platform::Ref<class SchoolBusParking>> spotVolumes_;
-    // The red stop line being waited for.
+    // The red stop line being waited for; the last line seen turning amber, and whether to stop for it.
     platform::Ref<platform::GameObject> redLine_;
+    platform::Ref<platform::GameObject> amberLine_;
+    bool amberStop_ = false;
     float bayAt_ = 0.0f;
     float halfLength_ = 6.0f;
     float halfWidth_ = 1.25f;

@@ -20,9 +20,12 @@ GameManager* RouteLine::RunningGameManager() {
 }
 
 void RouteLine::FindBus(const Ref<VehicleManager>& vehicles, Ref<GameObject>& player) {
-    if (vehicles && DataStorage::current_vehicle >= 0 &&
-        DataStorage::current_vehicle < static_cast<int>(vehicles->vehicles.size()))
-        player = vehicles->vehicles[DataStorage::current_vehicle];
+    // A bonus level is driven with the school bus, not the bus chosen in the showroom (which stays
+    // hidden where the scene put it): the line starts at the bus in play.
+    const int index =
+        DataStorage::bonus_level != -1 ? VehicleManager::kSchoolBus : DataStorage::current_vehicle;
+    if (vehicles && index >= 0 && index < static_cast<int>(vehicles->vehicles.size()))
+        player = vehicles->vehicles[static_cast<std::size_t>(index)];
 }
 
 Ref<LineRenderer> RouteLine::CopyRibbon(const LineRenderer& lineTemplate, float widthMultiplier,

@@ -22,8 +22,8 @@ class RouteLine {
 public:
     // The running GameManager: its instance, else the first one in the scene; nullptr when there is none.
     static GameManager* RunningGameManager();
-    // Sets player to vehicles->vehicles[DataStorage::current_vehicle] when the manager has that slot; leaves
-    // it as it is otherwise.
+    // Sets player to vehicles->vehicles[DataStorage::current_vehicle] (in a bonus level, to the school bus)
+    // when the manager has that slot; leaves it as it is otherwise.
     static void FindBus(const platform::Ref<VehicleManager>& vehicles,
                         platform::Ref<platform::GameObject>& player);
     // A copy of the (set) template's object laid flat (90 degrees about x) with the ribbon's width multiplier

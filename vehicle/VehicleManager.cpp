@@ -37,7 +37,7 @@ void VehicleManager::Awake() {
     } else if (DataStorage::bonus_level == -1) {
         BringOut(chosen, At(vehicle_position, DataStorage::current_level, "level start point"));
     } else {
-        BringOut(6, At(school_bus_position, DataStorage::bonus_level, "bonus start point"));
+        BringOut(kSchoolBus, At(school_bus_position, DataStorage::bonus_level, "bonus start point"));
     }
 
     // The starter bus is never upgraded; in a bonus level the chosen bus is raised, not the school bus.

@@ -17,6 +17,9 @@ namespace game {
 
 class VehicleManager : public platform::Component {
 public:
+    // The school bus: the vehicle of every bonus level, whichever bus was chosen in the showroom.
+    static constexpr int kSchoolBus = 6;
+
     // Every vehicle of the game, inactive; index = vehicle number; element 6 is the school bus.
     std::vector<platform::Ref<platform::GameObject>> vehicles;
     // Start points: one per career level (by level), and at least 10 for free mode.

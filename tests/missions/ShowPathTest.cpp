@@ -59,6 +59,23 @@ TEST_F(ShowPathTest, LineFollowsThePathAtHeightTwoOverEveryArea) {
     for (Vector3 p : ribbon->GetPositions()) EXPECT_FLOAT_EQ(p.y, 2.0f);
 }
 
+// A bonus level is played with the school bus whichever bus the showroom chose: the line starts there,
+// not at the chosen bus left hidden at its place in the scene.
+TEST_F(ShowPathTest, InABonusLevelTheLineStartsAtTheSchoolBus) {
+    GameObject* chosen = GameObject::Create("ChosenBus");
+    chosen->transform().setPosition({40, 0, -15});
+    auto* vehicles = manager_->GetComponent<VehicleManager>();
+    vehicles->vehicles = {chosen, chosen, chosen, chosen, chosen, chosen, bus_};
+    DataStorage::current_vehicle = 0;
+    DataStorage::bonus_level = 1;
+    auto* route = Route<ShowPath>(1);
+    route->gameObject()->SetActive(true);
+    Engine::RunSeconds(0.1f, kFrame);
+    EXPECT_EQ(route->player.get(), bus_);
+    ASSERT_GE(route->_lineRenderer->positionCount(), 2);
+    EXPECT_LT(FlatDistance(First(*route->_lineRenderer), bus_->transform().position()), 0.5f);
+}
+
 TEST_F(ShowPathTest, PathIsAskedAgainEveryOneAndAQuarterSecondsAndKeepsNoPointsWithoutAPath) {
     auto* route = Route<ShowPath>(0);
     route->gameObject()->SetActive(true);

@@ -2,13 +2,15 @@
 // city's traffic and pedestrians, and with them taken out, so their share shows), the scene build itself
 // (without a navigation cache, and with a cold and a warm one),
 // and scripted runs at full speed reported as simulated seconds per real second: the bus held on the
-// accelerator, and the whole test level played by the driving aid.
+// accelerator, the whole test level and the whole of the biggest career level played by the driving aid.
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <sstream>
 #include <filesystem>
 #include <string>
 #include <memory>
@@ -22,6 +24,7 @@
 #include "platform/navigation/NavMesh.h"
 #include "platform/settings/KeyValueStore.h"
 #include "loaders/GameContent.h"
+#include "loaders/LevelTable.h"
 #include "scenes/GameplayScene.h"
 #include "traffic/TrafficStop.h"
 #include "vehicle/VehicleControl.h"
@@ -57,7 +60,9 @@ const GameContent& ContentWithoutLife() {
 
 // A fresh launch straight into the test level, the launch defaults written as the start-up scene would;
 // with a navigation cache folder when one is given (the program uses the user's).
-void LaunchTestLevel(const GameContent& content = Content(), const std::string& navigationCache = "") {
+// With careerLevel >= 0 that career level instead.
+void LaunchTestLevel(const GameContent& content = Content(), const std::string& navigationCache = "",
+                     int careerLevel = -1) {
     platform::KeyValueStore::ResetForTests();
     game::ResetProcessState();
     platform::NavMesh::SetCacheDirectory(navigationCache);
@@ -65,7 +70,11 @@ void LaunchTestLevel(const GameContent& content = Content(), const std::string& 
     store->AddComponent<game::DataStorage>();
     platform::DontDestroyOnLoad(store);
     game::GameplaySceneOptions options;
-    options.testLevel = true;
+    options.testLevel = careerLevel < 0;
+    if (careerLevel >= 0) {
+        game::DataStorage::current_level = careerLevel;
+        game::DataStorage::bonus_level = -1;
+    }
     GameplayScene::Register(std::make_shared<GameContent>(content), options);
     platform::SceneManager::LoadSceneImmediate(GameplayScene::kBuildIndex);
 }
@@ -157,5 +166,39 @@ void BM_TestLevelCompleteMaxSpeed(benchmark::State& state) {
     state.counters["simulated_s_per_real_s"] = simulated / wall;
 }
 BENCHMARK(BM_TestLevelCompleteMaxSpeed)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The biggest career level, start to finish, as a player with the driving aid plays it: to each stop, the
+// doors open as long as its walkers need, closed, the engine started for the next leg. Timed without the
+// scene build (the launch is BM_GameplaySceneBuildNavigationCache); the program's own figure with its
+// start-up is in bench/figures.
+void BM_CareerLevelCompleteMaxSpeed(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    const auto& stops = Content().levels.career.at(static_cast<std::size_t>(level)).stops;
+    std::ostringstream text;
+    text << "tap Engine\nwait 0.5\n";
+    for (std::size_t k = 0; k < stops.size(); ++k) {
+        const int leaving = game::LevelTable::RidersLeaving(level, static_cast<int>(k));
+        // Boarders walk in pairs from the shelter, leavers step out one every 1.5 s.
+        const float doors = 6.0f + 2.0f * static_cast<float>(std::max(stops[k].waiting, leaving)) + 1.5f * leaving;
+        text << "drive-to Stop" << k << "\nwait 1\ntap DoorOpen\nwait " << doors << "\ntap DoorClose\nwait 2\n"
+             << (k + 1 < stops.size() ? "tap Engine\nwait 0.5\n" : "wait 2\n");
+    }
+    const game::Script script = game::Script::Parse(text.str());
+    double simulated = 0.0, wall = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        LaunchTestLevel(Content(), "", level);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        game::ScriptRunner runner;
+        if (!runner.Run(script)) state.SkipWithError(runner.error().c_str());
+        if (!game::DataStorage::level_complete) state.SkipWithError("the level was not completed");
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        simulated += runner.simulatedSeconds();
+    }
+    state.counters["simulated_s_per_real_s"] = simulated / wall;
+    state.counters["simulated_s"] = simulated / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_CareerLevelCompleteMaxSpeed)->ArgName("level")->Arg(9)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -27,6 +27,14 @@ void GameObject::setName(std::string n) {
 
 std::uint64_t GameObject::structureVersion() { return World::Get().structureVersion; }
 
+void GameObject::setLayer(int l) {
+    if (l == layer_) return;
+    layer_ = l;
+    ++World::Get().layerVersion;
+}
+
+std::uint64_t GameObject::layerVersion() { return World::Get().layerVersion; }
+
 std::uint64_t GameObject::activationVersion() { return World::Get().activationVersion; }
 
 GameObject* GameObject::CreateTemplate(std::string name) { return World::Get().NewObject(std::move(name), true); }

@@ -35,7 +35,9 @@ public:
     bool CompareTag(std::string_view t) const { return tag_ == t; }
     // Layer index 0..31 (see Layers).
     int layer() const { return layer_; }
-    void setLayer(int l) { layer_ = l; }
+    void setLayer(int l);
+    // Raised by every layer change of any object.
+    static std::uint64_t layerVersion();
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }

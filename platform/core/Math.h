@@ -111,6 +111,7 @@ struct Quaternion {
     constexpr Quaternion() = default;
     constexpr Quaternion(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
     bool operator==(const Quaternion&) const = default;
+    // Defined below, in the header: every transform of the scene calls them.
     Quaternion operator*(const Quaternion& o) const;
     Vector3 operator*(Vector3 v) const;
     Quaternion inverse() const { return {-x, -y, -z, w}; }
@@ -130,6 +131,24 @@ struct Quaternion {
     static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
     static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegrees);
 };
+
+inline Quaternion Quaternion::operator*(const Quaternion& o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
+            w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
+}
+
+inline Vector3 Quaternion::operator*(Vector3 v) const {
+    // v' = v + 2w(q x v) + 2 q x (q x v)
+    Vector3 q{x, y, z};
+    Vector3 t = Vector3::Cross(q, v) * 2.0f;
+    return v + t * w + Vector3::Cross(q, t);
+}
+
+inline Quaternion Quaternion::normalized() const {
+    float m = std::sqrt(x * x + y * y + z * z + w * w);
+    if (m < 1e-12f) return identity();
+    return {x / m, y / m, z / m, w / m};
+}
 
 // Colour channels 0..1.
 struct Color {

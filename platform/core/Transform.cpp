@@ -11,7 +11,25 @@ void Transform::MarkDirty() const {
     if (dirty_) return;  // children of a dirty transform are dirty already
     dirty_ = true;
     ++version_;
+    if (watchers_ && !listedMoved_) {
+        listedMoved_ = true;
+        World::Get().movedTransforms.push_back(const_cast<Transform*>(this));
+    }
     for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::Unwatch() {
+    if (watchers_ > 0 && --watchers_ == 0 && listedMoved_) {
+        listedMoved_ = false;
+        std::erase(World::Get().movedTransforms, this);
+    }
+}
+
+std::vector<Transform*> Transform::TakeMoved() {
+    std::vector<Transform*> moved = std::move(World::Get().movedTransforms);
+    World::Get().movedTransforms.clear();
+    for (Transform* t : moved) t->listedMoved_ = false;
+    return moved;
 }
 
 void Transform::UpdateWorld() const {

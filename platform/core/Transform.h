@@ -43,6 +43,12 @@ public:
     // Raised by the first change of the world placement after it was last read (own or a parent's local
     // values, or re-parenting): read the placement, then this; equal later means it stayed put.
     std::uint64_t placementVersion() const { return version_; }
+    // While watched (counted), the first change of the world placement after it was last read puts this
+    // transform on the list TakeMoved hands out, so a service can visit what moved instead of everything.
+    void Watch() { ++watchers_; }
+    void Unwatch();
+    // The watched transforms that moved since the last call, each once; the list starts again empty.
+    static std::vector<Transform*> TakeMoved();
     void SetPositionAndRotation(Vector3 p, Quaternion q);
 
     // World directions of the local axes.
@@ -98,6 +104,8 @@ private:
     Vector3 localScale_{1, 1, 1};
 
     mutable bool dirty_ = true;
+    mutable bool listedMoved_ = false;
+    std::uint32_t watchers_ = 0;
     mutable std::uint64_t version_ = 0;
     mutable Vector3 worldPosition_{};
     mutable Quaternion worldRotation_{};

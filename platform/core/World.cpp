@@ -345,6 +345,8 @@ void World::Clear() {
     pendingStarts.clear();
     heldActivations.clear();
     holdDepth = 0;
+    for (Transform* t : movedTransforms) t->listedMoved_ = false;
+    movedTransforms.clear();
     behaviours.clear();
     for (auto& list : passes) list.clear();
     for (bool& u : untidy_) u = false;

@@ -63,6 +63,10 @@ public:
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<Component*> behaviours;
     std::uint64_t structureVersion = 1;
+    // Raised by every layer change (GameObject::setLayer).
+    std::uint64_t layerVersion = 1;
+    // Watched transforms moved since they were last taken (Transform::TakeMoved).
+    std::vector<Transform*> movedTransforms;
     std::uint64_t activationVersion = 1;
     // One list per frame pass, in registration order: the enabled components on active objects that may
     // override that pass. A component leaves a list once its default callback ran (Component::noOwnPass_),

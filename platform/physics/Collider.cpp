@@ -20,7 +20,14 @@ Collider::~Collider() {
 }
 
 void Collider::setIsTrigger(bool trigger) {
+    if (trigger == isTrigger_) return;
     isTrigger_ = trigger;
+    if (registered_) PhysicsWorld::Get().Touch(this);
+}
+
+void Collider::ShapeChanged() {
+    ++shapeVersion_;
+    if (registered_) PhysicsWorld::Get().Touch(this);
 }
 
 void Collider::setCenter(Vector3 localCenter) {

@@ -47,7 +47,7 @@ public:
 
 protected:
     // Derived setters call this when the shape's settings change.
-    void ShapeChanged() { ++shapeVersion_; }
+    void ShapeChanged();
     // The Bullet shape at world scale scale, centred on the collider's centre; nullptr when the settings
     // make no shape (the reason is logged).
     virtual std::unique_ptr<btCollisionShape> BuildShape(Vector3 scale) = 0;
@@ -79,6 +79,7 @@ private:
     Quaternion poseRotation_{};  // a compound child
     std::uint64_t seenPlacement_ = ~0ull;  // Transform::placementVersion at the last sync
     std::uint64_t seenBodies_ = ~0ull;     // the world's body registry version at the last sync
+    bool touched_ = false;                 // waits for the next sync: registered, reshaped, trigger flipped
 };
 
 }  // namespace platform

@@ -104,7 +104,12 @@ struct PhysicsWorld::State {
     std::array<std::uint32_t, 32> collides{};
     bool matrixChanged = false;
 
-    std::vector<Collider*> colliders;  // active, enabled colliders in registration order
+    std::vector<Collider*> colliders;  // active, enabled colliders (a leaver's place goes to the last)
+    // What a sync must look at: the colliders on each watched transform, those touched since.
+    std::unordered_map<const Transform*, std::vector<Collider*>> onTransform;
+    std::vector<Collider*> touched;
+    std::vector<Collider*> due;  // scratch
+    std::uint64_t syncedBodies = ~0ull, syncedLayers = ~0ull;
     std::vector<Rigidbody*> bodies;    // active, enabled bodies in registration order
     std::unordered_map<const GameObject*, Rigidbody*> bodyOf;
     std::uint64_t bodiesVersion = 0;  // raised whenever a body comes or goes
@@ -212,6 +217,9 @@ void PhysicsWorld::Reset() {
     s.collides.fill(0xFFFFFFFFu);
     s.matrixChanged = false;
     s.bodyOf.clear();
+    s.onTransform.clear();
+    s.touched.clear();
+    s.syncedBodies = s.syncedLayers = ~0ull;
     s.listeners.clear();
     s.pairs.clear();
     s.current.clear();
@@ -321,6 +329,16 @@ void PhysicsWorld::Register(Collider* c) {
     c->registered_ = true;
     c->registryIndex_ = static_cast<int>(s_->colliders.size());
     s_->colliders.push_back(c);
+    Transform& t = c->transform();
+    t.Watch();
+    s_->onTransform[&t].push_back(c);
+    Touch(c);
+}
+
+void PhysicsWorld::Touch(Collider* c) {
+    if (c->touched_) return;
+    c->touched_ = true;
+    s_->touched.push_back(c);
 }
 
 void PhysicsWorld::Unregister(Collider* c) {
@@ -334,6 +352,16 @@ void PhysicsWorld::Unregister(Collider* c) {
     list.pop_back();
     c->registered_ = false;
     c->registryIndex_ = -1;
+    Transform& t = c->transform();
+    t.Unwatch();
+    if (auto it = s_->onTransform.find(&t); it != s_->onTransform.end()) {
+        std::erase(it->second, c);
+        if (it->second.empty()) s_->onTransform.erase(it);
+    }
+    if (c->touched_) {
+        c->touched_ = false;
+        std::erase(s_->touched, c);
+    }
 }
 
 void PhysicsWorld::Register(Rigidbody* b) {
@@ -413,7 +441,29 @@ void PhysicsWorld::SyncTransforms() {
         if (b->hasMoveRotation_) b->transform().setRotation(b->moveRotation_);
         b->hasMovePosition_ = b->hasMoveRotation_ = false;
     }
-    for (std::size_t i = 0; i < s.colliders.size(); ++i) SyncCollider(s.colliders[i]);
+    // Most of a city stays put: only the colliders on transforms that moved, and those touched, are looked
+    // at, in the registry's order as a walk over all would meet them (the order Bullet hears of changes
+    // shapes its results). A body that came or went, or a layer change, has every collider looked at.
+    const std::vector<Transform*> moved = Transform::TakeMoved();
+    for (Collider* c : s.touched) c->touched_ = false;
+    if (s.syncedBodies != s.bodiesVersion || s.syncedLayers != GameObject::layerVersion()) {
+        s.syncedBodies = s.bodiesVersion;
+        s.syncedLayers = GameObject::layerVersion();
+        s.touched.clear();
+        for (std::size_t i = 0; i < s.colliders.size(); ++i) SyncCollider(s.colliders[i]);
+    } else {
+        std::vector<Collider*>& due = s.due;
+        due.swap(s.touched);
+        s.touched.clear();
+        for (const Transform* t : moved)
+            if (auto it = s.onTransform.find(t); it != s.onTransform.end())
+                due.insert(due.end(), it->second.begin(), it->second.end());
+        std::sort(due.begin(), due.end(),
+                  [](const Collider* a, const Collider* b) { return a->registryIndex_ < b->registryIndex_; });
+        due.erase(std::unique(due.begin(), due.end()), due.end());
+        for (Collider* c : due) SyncCollider(c);
+        due.clear();
+    }
     for (Rigidbody* b : s.bodies) {
         if (b->shapeDirty_ || !b->inWorld_) RebuildBody(b);
         SyncBodyPose(b);

@@ -114,6 +114,8 @@ private:
 
     // Called by the components as they become active or inactive.
     void Register(Collider* c);
+    // A registered collider's settings changed (shape, trigger): it is looked at in the next sync.
+    void Touch(Collider* c);
     void Unregister(Collider* c);
     void Register(Rigidbody* b);
     void Unregister(Rigidbody* b);

@@ -202,6 +202,9 @@ void PhysicsWorld::Reset() {
     s.config = std::make_unique<btDefaultCollisionConfiguration>();
     s.dispatcher = std::make_unique<btCollisionDispatcher>(s.config.get());
     s.broadphase = std::make_unique<btDbvtBroadphase>();
+    // A moving box is fattened ahead of its motion, so it leaves its place in the tree (and is tested
+    // against the city again) every few steps rather than at every one.
+    s.broadphase->m_prediction = 1.0f;
     s.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     s.world = std::make_unique<btDiscreteDynamicsWorld>(s.dispatcher.get(), s.broadphase.get(),
                                                         s.solver.get(), s.config.get());

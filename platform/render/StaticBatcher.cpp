@@ -91,24 +91,62 @@ void StaticBatcher::Update(const std::vector<RenderScene::Item>& items, std::vec
             ++it;
         }
     }
+    // A whole city settling at once would be merged in one long frame: the newcomers join a square at a
+    // time, whole squares while the frame's share of vertices lasts; the rest wait, drawn on their own.
+    const auto home = [&](std::size_t i) {
+        const Bounds b = items[i].renderer->bounds();
+        return KeyOf(*items[i].renderer, watched_[items[i].renderer],
+                     static_cast<int>(std::floor(b.center.x / cellSize)),
+                     static_cast<int>(std::floor(b.center.z / cellSize)));
+    };
+    std::vector<std::pair<GroupKey, std::size_t>> byHome;
+    byHome.reserve(joining.size());
+    for (std::size_t i : joining) byHome.emplace_back(home(i), i);
+    std::stable_sort(byHome.begin(), byHome.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    joining.clear();
+    int vertices = 0;
+    for (std::size_t k = 0; k < byHome.size(); ++k) {
+        if (k > 0 && byHome[k].first != byHome[k - 1].first && vertices >= mergeVerticesPerFrame) break;
+        const auto mesh = static_cast<MeshRenderer*>(items[byHome[k].second].renderer)->mesh();
+        vertices += mesh->vertexCount();
+        joining.push_back(byHome[k].second);
+    }
     for (std::size_t i : joining) {
         Renderer* r = items[i].renderer;
         Watch& w = watched_[r];
-        const Bounds b = r->bounds();
-        const bool cut = 2.0f * std::max(b.extents.x, b.extents.z) > cellSize;
-        const auto cell = [this](float v) { return static_cast<int>(std::floor(v / cellSize)); };
-        const int x0 = cut ? cell(b.center.x - b.extents.x) : cell(b.center.x),
-                  x1 = cut ? cell(b.center.x + b.extents.x) : x0,
-                  z0 = cut ? cell(b.center.z - b.extents.z) : cell(b.center.z),
-                  z1 = cut ? cell(b.center.z + b.extents.z) : z0;
         w.grouped = true;
-        for (int x = x0; x <= x1; ++x)
-            for (int z = z0; z <= z1; ++z) {
-                w.groups.push_back(KeyOf(*r, w, x, z));
-                Group& g = groups_[w.groups.back()];
-                g.members.push_back({r, items[i].localToWorld, cut});
-                g.dirty = true;
+        const Bounds b = r->bounds();
+        const auto join = [&](int x, int z, std::shared_ptr<const std::vector<int>> triangles) {
+            w.groups.push_back(KeyOf(*r, w, x, z));
+            Group& g = groups_[w.groups.back()];
+            g.members.push_back({r, items[i].localToWorld, std::move(triangles)});
+            g.dirty = true;
+        };
+        if (2.0f * std::max(b.extents.x, b.extents.z) <= cellSize) {
+            join(static_cast<int>(std::floor(b.center.x / cellSize)),
+                 static_cast<int>(std::floor(b.center.z / cellSize)), nullptr);
+        } else {
+            // Cut up once: its triangles by the square their middle lies in.
+            const auto mesh = static_cast<MeshRenderer*>(r)->mesh();
+            const auto& v = mesh->vertices();
+            const auto& idx = mesh->triangles();
+            const Matrix4x4& place = items[i].localToWorld;
+            std::map<std::pair<int, int>, std::vector<int>> squares;
+            for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
+                const int a = idx[t], bb = idx[t + 1], d = idx[t + 2];
+                if (std::min({a, bb, d}) < 0 || std::max({a, bb, d}) >= static_cast<int>(v.size())) continue;
+                const Vector3 mid =
+                    place.MultiplyPoint3x4((v[static_cast<std::size_t>(a)] + v[static_cast<std::size_t>(bb)] +
+                                            v[static_cast<std::size_t>(d)]) /
+                                           3.0f);
+                auto& list = squares[{static_cast<int>(std::floor(mid.x / cellSize)),
+                                      static_cast<int>(std::floor(mid.z / cellSize))}];
+                list.insert(list.end(), {a, bb, d});
             }
+            for (auto& [square, list] : squares)
+                join(square.first, square.second, std::make_shared<const std::vector<int>>(std::move(list)));
+        }
         merged[i] = true;
     }
     for (auto it = groups_.begin(); it != groups_.end();) {
@@ -122,7 +160,7 @@ void StaticBatcher::Update(const std::vector<RenderScene::Item>& items, std::vec
             it = groups_.erase(it);
             continue;
         }
-        Merge(g, std::get<0>(it->first), std::get<1>(it->first));
+        Merge(g);
         g.batch.layer = std::get<2>(it->first);
         g.batch.castShadows = std::get<6>(it->first);
         g.batch.receiveShadows = std::get<7>(it->first);
@@ -171,7 +209,7 @@ int StaticBatcher::Batch::IndicesFor(float metresPerPixel) const {
     return wider[0];
 }
 
-void StaticBatcher::Merge(Group& g, int cellX, int cellZ) const {
+void StaticBatcher::Merge(Group& g) {
     std::vector<Vector3> pos, nrm;
     std::vector<Vector2> uv;
     std::vector<Color> col;
@@ -188,14 +226,12 @@ void StaticBatcher::Merge(Group& g, int cellX, int cellZ) const {
         const auto& n = mesh->normals();
         const auto& t = mesh->uv();
         const auto& c = mesh->colors();
-        std::vector<Vector3> world(v.size());
-        for (std::size_t i = 0; i < v.size(); ++i) world[i] = place.MultiplyPoint3x4(v[i]);
         index.assign(v.size(), -1);
         const auto add = [&](int i) {
             const auto k = static_cast<std::size_t>(i);
             if (index[k] < 0) {
                 index[k] = static_cast<int>(pos.size());
-                pos.push_back(world[k]);
+                pos.push_back(place.MultiplyPoint3x4(v[k]));
                 nrm.push_back(normalMat.MultiplyVector(k < n.size() ? n[k] : Vector3::up()).normalized());
                 const Vector2 u = k < t.size() ? t[k] : Vector2{};
                 uv.push_back({u.x * st.x + offset.x, u.y * st.y + offset.y});
@@ -204,18 +240,10 @@ void StaticBatcher::Merge(Group& g, int cellX, int cellZ) const {
             }
             return index[k];
         };
-        const auto& idx = mesh->triangles();
+        const auto& idx = member.triangles ? *member.triangles : mesh->triangles();
         for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
             const int a = idx[i], b = idx[i + 1], d = idx[i + 2];
             if (std::min({a, b, d}) < 0 || std::max({a, b, d}) >= static_cast<int>(v.size())) continue;
-            if (member.cut) {
-                const Vector3 mid = (world[static_cast<std::size_t>(a)] + world[static_cast<std::size_t>(b)] +
-                                     world[static_cast<std::size_t>(d)]) /
-                                    3.0f;
-                if (static_cast<int>(std::floor(mid.x / cellSize)) != cellX ||
-                    static_cast<int>(std::floor(mid.z / cellSize)) != cellZ)
-                    continue;
-            }
             tri.insert(tri.end(), {add(a), add(b), add(d)});
         }
     }
@@ -237,8 +265,7 @@ void StaticBatcher::Merge(Group& g, int cellX, int cellZ) const {
 std::vector<const StaticBatcher::Batch*> StaticBatcher::batches() const {
     std::vector<const Batch*> out;
     out.reserve(groups_.size());
-    for (const auto& [key, g] : groups_)
-        if (!g.batch.mesh->triangles().empty()) out.push_back(&g.batch);
+    for (const auto& [key, g] : groups_) out.push_back(&g.batch);
     return out;
 }
 

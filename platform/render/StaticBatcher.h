@@ -10,7 +10,8 @@
 // city's kerbs or lane lines in one mesh) joins every square it crosses with the triangles whose middle lies
 // there, so culling can still leave out what is behind the camera. A member that moves or changes
 // after it joined leaves for good and is drawn on its own, as is anything that keeps moving after its first
-// kSettleFrames frames (moving things never join); one that is hidden or destroyed leaves its group. A group
+// kSettleFrames frames (moving things never join); one that is hidden or destroyed leaves its group. So that
+// a whole city settling does not make one long frame, newcomers join a few squares a frame. A group
 // whose members changed is merged again at the next Update.
 
 #include <array>
@@ -53,6 +54,8 @@ public:
 
     // Side in metres of the squares the city is merged by (what frustum culling can still leave out).
     float cellSize = 64.0f;
+    // About how many vertices of newly settled renderers one Update merges (whole squares at a time).
+    int mergeVerticesPerFrame = 12000;
 
     // Looks at this frame's renderers (all layers) and merges again the groups whose members changed.
     // merged[i] tells whether items[i] is drawn as part of a batch (and must not be drawn on its own).
@@ -83,7 +86,8 @@ private:
     struct Member {
         Renderer* renderer;
         Matrix4x4 place;
-        bool cut;  // wider than a square: only its triangles with their middle in the group's square
+        // A member wider than a square: its triangles (mesh indices) with their middle in the group's square.
+        std::shared_ptr<const std::vector<int>> triangles;
     };
     struct Group {
         std::vector<Member> members;
@@ -94,7 +98,7 @@ private:
     static bool Mergeable(const Renderer& r);
     GroupKey KeyOf(const Renderer& r, const Watch& w, int cellX, int cellZ) const;
     void Leave(Watch& w, const Renderer* r);
-    void Merge(Group& g, int cellX, int cellZ) const;
+    static void Merge(Group& g);
 
     std::unordered_map<const Renderer*, Watch> watched_;
     std::map<GroupKey, Group> groups_;

@@ -917,6 +917,8 @@ void GlRenderer::RenderFrame(int width, int height) {
             if (!c->targetTexture) focus = c;
     items_ = RenderScene::Renderers();
     batcher_.Update(items_, merged_);
+    // Newly merged squares go to the GPU now, a few a frame, not all at once when the camera turns to them.
+    for (const StaticBatcher::Batch* b : batcher_.batches()) Upload(b->mesh);
     SunSetup sun = PrepareSun(lights, focus);
 
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);

@@ -109,6 +109,27 @@ TEST_F(StaticBatcherTest, WhatMovesChangesOrGoesIsDrawnOnItsOwn) {
     EXPECT_EQ(vertices, 24) << "only the house is left in the merged city";
 }
 
+TEST_F(StaticBatcherTest, ASettlingCityJoinsASquareAtATimeWithNothingLeftUndrawn) {
+    // Four squares of three boxes (24 vertices each); a frame merges about one square.
+    for (int square = 0; square < 4; ++square)
+        for (int k = 0; k < 3; ++k)
+            Box("Bin",
+                {static_cast<float>(square) * batcher.cellSize + 2.0f * static_cast<float>(k) + 1.0f, 0.5f,
+                 1.0f},
+                Color(1, 1, 1));
+    batcher.mergeVerticesPerFrame = 60;
+    for (int i = 0; i < StaticBatcher::kSettleFrames; ++i) ASSERT_EQ(Frame(), 0);
+    std::vector<int> mergedByFrame;
+    for (int i = 0; i < 5; ++i) {
+        mergedByFrame.push_back(Frame());
+        // Whatever is not merged yet is still drawn on its own; every batch holds whole squares' worth.
+        int inBatches = 0;
+        for (const auto* b : batcher.batches()) inBatches += b->mesh->vertexCount() / 24;
+        EXPECT_EQ(inBatches, mergedByFrame.back());
+    }
+    EXPECT_EQ(mergedByFrame, (std::vector<int>{3, 6, 9, 12, 12}));
+}
+
 TEST_F(StaticBatcherTest, AMemberWiderThanASquareIsCutUpByTheSquaresItsTrianglesLieIn) {
     auto paint = std::make_shared<Material>("Paint", Color(1, 1, 1));
     // A lane line 200 m long over four squares, and a post in the first square with the same look.

@@ -188,6 +188,8 @@ void MainMenu::VideoComplete() {
         default:
             break;
     }
+    // The unlocked choice takes the offer's place at once, so the row never shows a gap.
+    ControlsSwitching(MenuValues::SteeringSelection());
     ResetRVButtons();
 }
 

@@ -102,7 +102,8 @@ void VehicleSelection::UpdateInfo() {
             SetText(missing_text, "$" + std::to_string(price - cash) + " MORE NEEDED");
         }
     }
-    SetActive(upgradeButton, DataStorage::ShouldUpgrade());
+    // A bus the player does not own cannot be upgraded: its button would stand there blank.
+    SetActive(upgradeButton, DataStorage::ShouldUpgrade() && MenuValues::Owned(current_index));
 }
 
 void VehicleSelection::LockProperties() {

@@ -31,6 +31,10 @@ public:
     }
 };
 
+Color Lighter(Color c) {
+    return {c.r + (1.0f - c.r) * 0.25f, c.g + (1.0f - c.g) * 0.25f, c.b + (1.0f - c.b) * 0.25f, 0.0f};
+}
+
 Vector2 SlotPlace(int slot) {
     if (LevelSelection::IsBonusSlot(slot)) return {500, 150.0f - static_cast<float>(slot / 4) * 150.0f};
     const int level = LevelSelection::CareerLevelOfSlot(slot);
@@ -62,13 +66,16 @@ void MenuScenes::BuildLevelSelection(const MenuConfig& config) {
         GameObject* rays = K::Widget("Slot " + std::to_string(slot), &panel->transform(), K::kCentre, SlotPlace(slot),
                                      {200, 150});
         K::AddImage(rays, MenuKit::kGold, "panel")->raycastTarget = false;
-        Button* tile = K::MakeButton(name, &rays->transform(), K::kCentre, {0, 0}, {180, 130}, "",
-                                     bonus ? Color{0.55f, 0.45f, 0.12f, 1.0f} : MenuKit::kBlue, [ls, slot] {
+        const Color face = bonus ? Color{0.55f, 0.45f, 0.12f, 1.0f} : MenuKit::kBlue;
+        Button* tile = K::MakeButton(name, &rays->transform(), K::kCentre, {0, 0}, {180, 130}, "", face,
+                                     [ls, slot] {
                                          if (ls) ls->OpenLevelImage(slot + 1);
                                      });
         // The open-level object (first child of the tile): the selected tile's frame, with the lock button.
+        // The screen fades it in to full alpha over the tile, so it is a lighter face of the tile's own
+        // colour: the white number stays readable on the selected tile.
         GameObject* open = K::Fill("OpenLevel", &tile->transform());
-        K::AddImage(open, {1, 1, 1, 0.25f}, "ring");
+        K::AddImage(open, Lighter(face), "ring");
         open->AddComponent<Button>()->onClick.Subscribe([ls] {
             if (ls) ls->LevelButtonClick();
         });

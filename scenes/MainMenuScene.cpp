@@ -78,16 +78,19 @@ void DesktopPart(GameObject* panel, Transform* root) {
         if (ds) ds->OpenKeys();
     });
 
-    GameObject* keys = MenuKit::Panel("KeysPanel", root, {1200, 680}, false);
-    K::Label("KeysTitle", &keys->transform(), K::kTop, {0, -14}, {600, 50}, "KEYBOARD KEYS", 36)->alignment =
+    // The panel hangs below the advert banner's strip at the top edge, so its title stays in view.
+    GameObject* keys = MenuKit::Panel("KeysPanel", root, {1200, 620}, false);
+    keys->GetComponent<RectTransform>()->anchoredPosition = {0, -35};
+    K::Label("KeysTitle", &keys->transform(), K::kTop, {0, -12}, {600, 50}, "KEYBOARD KEYS", 36)->alignment =
         TextAnchor::MiddleCenter;
     for (int i = 0; i < 22; ++i) {
-        const float x = i < 11 ? -295.0f : 295.0f, ky = -80.0f - static_cast<float>(i % 11) * 46.0f;
-        Button* row = K::MakeButton("Key" + std::to_string(i), &keys->transform(), K::kTop, {x, ky}, {580, 42}, "",
+        const float x = i < 11 ? -295.0f : 295.0f, ky = -70.0f - static_cast<float>(i % 11) * 42.0f;
+        Button* row = K::MakeButton("Key" + std::to_string(i), &keys->transform(), K::kTop, {x, ky}, {580, 38}, "",
                                     MenuKit::kGrey, [ds, i] {
                                         if (ds) ds->WaitForKey(i);
                                     });
-        Text* t = K::AddText(K::Fill("Binding", &row->transform()), "", 20);
+        // The key and its control start a little in from the row's left edge.
+        Text* t = K::AddText(K::Widget("Binding", &row->transform(), K::kCentre, {6, 0}, {556, 38}), "", 20);
         t->alignment = TextAnchor::MiddleLeft;
         desk->keyRows.emplace_back(t);
     }
@@ -111,9 +114,10 @@ SettingsWidgets Settings(Transform* root, const Dispatcher& d, const Ref<MainMen
         GameObject* ic = K::Widget(name + "Icon", &b->transform(), K::kLeft, {8, 0}, {44, 44});
         icon = K::AddImage(ic, MenuKit::kGold, name == "Music" ? "music_on" : "sound_on");
         icon->raycastTarget = false;
-        GameObject* popup = K::Widget(name + "PopUp", p, K::kTop, {x, -185}, {300, 70});
+        // As wide as its button, so the two pop-ups open side by side without covering each other.
+        GameObject* popup = K::Widget(name + "PopUp", p, K::kTop, {x, -185}, {240, 64});
         K::AddImage(popup, {0.08f, 0.1f, 0.15f, 1.0f}, "popup");
-        slider = MenuKit::MakeSlider(name + "Slider", &popup->transform(), K::kCentre, {0, 0}, {260, 40});
+        slider = MenuKit::MakeSlider(name + "Slider", &popup->transform(), K::kCentre, {0, 0}, {200, 36});
         popup->SetActive(false);
     };
     volume("Music", -380, w.music, w.musicIcon);
@@ -178,7 +182,7 @@ GameObject* DailyPanel(Transform* root, const Dispatcher& d, const MenuConfig& c
         TextAnchor::MiddleCenter;
     for (int i = 0; i < 7; ++i) {
         GameObject* tile = K::Widget("Day" + std::to_string(i + 1), &p->transform(), K::kTop,
-                                     {-474.0f + static_cast<float>(i) * 158.0f, -170}, {140, 150});
+                                     {-474.0f + static_cast<float>(i) * 158.0f, -100}, {140, 150});
         panel->dayTiles.emplace_back(K::AddImage(tile, MenuKit::kGrey, "panel"));
         Text* t = K::AddText(K::Fill("DayText", &tile->transform()), "", 24);
         t->alignment = TextAnchor::MiddleCenter;

@@ -38,7 +38,9 @@ void MenuScenes::BuildModeSelection() {
     K::AddImage(lock, {0.05f, 0.05f, 0.08f, 0.6f}, "panel");
     GameObject* lockedFree = K::Fill("FreeLocked", &lock->transform());
     K::AddImage(lockedFree, {0, 0, 0, 0});
-    Text* lockText = K::AddText(K::Fill("LockLabel", &lockedFree->transform()), "LOCKED", 48, MenuKit::kGold);
+    // The word sits under the card's description, clear of its two lines.
+    Text* lockText = K::AddText(K::Widget("LockLabel", &lockedFree->transform(), K::kBottom, {0, 24}, {400, 60}),
+                                "LOCKED", 44, MenuKit::kGold);
     lockText->alignment = TextAnchor::MiddleCenter;
     screen->lock_img = Ref<GameObject>(lock);
 

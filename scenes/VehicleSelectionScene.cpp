@@ -173,7 +173,8 @@ void MenuScenes::BuildVehicleSelection(const GameContent& content) {
     // The screen.
     GameObject* root = MenuKit::Canvas("Menu", false);
     Transform* r = &root->transform();
-    GameObject* top = K::Widget("InfoBox", r, K::kUpperLeft, {30, -30}, {520, 150});
+    // Below the advert banner's strip, which would cover the top of the bus's name.
+    GameObject* top = K::Widget("InfoBox", r, K::kUpperLeft, {30, -76}, {520, 150});
     K::AddImage(top, {0.08f, 0.1f, 0.15f, 0.85f}, "panel")->raycastTarget = false;
     screen->name_text = Ref<Text>(K::Label("VehicleName", &top->transform(), K::kUpperLeft, {20, -12}, {480, 56}, "", 44));
     screen->passenger_text =

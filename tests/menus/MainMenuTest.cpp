@@ -101,10 +101,9 @@ TEST_F(MainMenuTest, RewardedUnlocksAndCashGrantOnceWhenTheAdvertsAreUp) {
     EXPECT_EQ(Store().GetInt("Tilt"), 1);
     EXPECT_FALSE(Shown("UnlockTilt"));
     EXPECT_TRUE(Shown("UnlockSteering"));
-    // The tilt choice comes with the next steering choice.
-    EXPECT_FALSE(Shown("1"));
-    ASSERT_TRUE(Tap("0"));
+    // The tilt choice takes the offer's place at once.
     EXPECT_TRUE(Shown("1"));
+    EXPECT_FALSE(Shown("2"));
     ASSERT_TRUE(Tap("1"));
     EXPECT_EQ(Store().GetInt("SteeringInput"), 1);
     EXPECT_EQ(Menu().setting_btns[1]->sprite, Menu().setting_btn_pressed);

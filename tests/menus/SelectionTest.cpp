@@ -133,6 +133,7 @@ TEST_F(SelectionTest, BuyingNeedsTheCashAndLeavesTheRest) {
     EXPECT_FALSE(Shown("Buy"));
     EXPECT_FALSE(Shown("Play"));
     EXPECT_EQ(TextOf("CashMissing"), "$1 MORE NEEDED");
+    EXPECT_FALSE(Shown("Upgrade"));  // not offered for a bus the player does not own
     // A buy that comes anyway changes nothing.
     platform::FindObjectOfType<VehicleSelection>()->Buy();
     EXPECT_EQ(Store().GetInt("Cash"), price - 1);
@@ -145,6 +146,7 @@ TEST_F(SelectionTest, BuyingNeedsTheCashAndLeavesTheRest) {
     EXPECT_EQ(Store().GetInt("Bus 1"), 1);
     EXPECT_EQ(TextOf("Price"), "0");
     EXPECT_TRUE(Shown("Play"));
+    EXPECT_TRUE(Shown("Upgrade"));
     // Next wraps round the six buses.
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(Tap("Next"));
     EXPECT_EQ(platform::FindObjectOfType<VehicleSelection>()->currentIndex(), 0);

@@ -32,6 +32,9 @@ constexpr float kRightTurnLane = 2.6f, kRightTurnRadius = 10.4f;
 // A left turn comes out a little inside the kerb-side lane (metres right of the centre line), so that a
 // front swinging wide keeps off the far kerb, and drifts back into the lane after it.
 constexpr float kLeftTurnExit = 3.4f;
+// The furthest right of the new street's centre line a front corner may swing in a left turn, and the
+// nearest to it a long bus comes out (its left side still clear of the oncoming cars).
+constexpr float kLeftTurnSwing = 7.55f, kLeftTurnInnermost = 2.6f;
 constexpr float kLaneChangeBefore = 34.0f, kLaneChangeLength = 20.0f;
 // Metres before a turn at which the indicator goes on; in the car park, metres of the way before the
 // heading swings into another direction, and metres after it, when the indicator goes off again if the
@@ -171,6 +174,12 @@ bool DriveAssist::PlanStreets(Vector3 target, int targetHeading, std::string& wh
     }
     const float kerb = plan->kerbLane(), inner = kRightTurnLane, half = plan->halfWidth();
     junctionHalf_ = half;
+    // A long bus comes out of a left turn nearer the centre line: its front corner swings further out on
+    // the arc (a 12 m bus's swings half a metre over the pavement; a longer one's would meet the posts at
+    // the corner or a bridge's railing).
+    const float reach = halfLength_ - rearAxle_, radius = half + kLeftTurnExit;
+    const float swing = std::sqrt((radius + halfWidth_) * (radius + halfWidth_) + reach * reach) - radius;
+    const float leftExit = std::clamp(kLeftTurnSwing - swing, kLeftTurnInnermost, kLeftTurnExit);
     const CityMap& city = plan->city();
     const auto lanePoint = [&](Vector3 p, int h, float offset, float ahead) {
         return plan->OnLane(p, h, offset, ahead);
@@ -197,7 +206,7 @@ bool DriveAssist::PlanStreets(Vector3 target, int targetHeading, std::string& wh
         turn.left = pass.out == StreetPlan::LeftOf(pass.in);
         if (turn.left) {
             Add(lanePoint(c, pass.in, kerb, -(half + 15.0f)), kCruise, f);
-            plan->Through(pass.i, pass.j, pass.in, pass.out, kerb, kLeftTurnExit, 0.0f, arc);
+            plan->Through(pass.i, pass.j, pass.in, pass.out, kerb, leftExit, 0.0f, arc);
             turn.entry = along_.back() + Vector3::Distance(points_.back(), Flat(arc.front()));
             for (const Vector3& p : arc) Add(p, kLeftTurn);
         } else {
@@ -604,7 +613,3 @@ std::string DriveAssist::Describe() const {
 }
 
 }  // namespace game
-
-
-
-

@@ -72,19 +72,18 @@ int16_t Decode(const unsigned char* p, uint16_t format, int bits) {
 class AudioClip::MappedFile {
 public:
     explicit MappedFile(const std::filesystem::path& file) {
-        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) Fail(file, std::string("cannot be opened (") + std::strerror(errno) + ")");
+        fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) Fail(file, std::string("cannot be opened (") + std::strerror(errno) + ")");
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-            void* m = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (::fstat(fd_, &st) == 0 && st.st_size > 0) {
+            void* m = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd_, 0);
             if (m != MAP_FAILED) {
                 map_ = m;
                 size_ = static_cast<std::size_t>(st.st_size);
-                ::close(fd);
                 return;
             }
         }
-        ::close(fd);
+        Close();
         std::ifstream in(file, std::ios::binary);
         if (!in) Fail(file, std::string("cannot be opened (") + std::strerror(errno) + ")");
         in.seekg(0, std::ios::end);
@@ -96,16 +95,32 @@ public:
         size_ = bytes_.size();
     }
     ~MappedFile() {
+        Close();
         if (map_) ::munmap(map_, size_);
     }
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
 
+    // Copies n bytes at pos into out; false past the end. A mapped file is read, not touched, so its
+    // samples take no memory until they are played.
+    bool Peek(std::size_t pos, unsigned char* out, std::size_t n) const {
+        if (pos > size_ || n > size_ - pos) return false;
+        if (!map_) {
+            std::memcpy(out, bytes_.data() + pos, n);
+            return true;
+        }
+        return ::pread(fd_, out, n, static_cast<off_t>(pos)) == static_cast<ssize_t>(n);
+    }
+    void Close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
     const unsigned char* data() const { return map_ ? static_cast<const unsigned char*>(map_) : bytes_.data(); }
     std::size_t size() const { return size_; }
     bool mapped() const { return map_ != nullptr; }
 
 private:
+    int fd_ = -1;
     void* map_ = nullptr;
     std::size_t size_ = 0;
     std::vector<unsigned char> bytes_;
@@ -150,37 +165,39 @@ AudioClipPtr AudioClip::Load(const std::filesystem::path& file) {
     if (!std::filesystem::exists(file, ec)) Fail(file, "no such file");
     if (std::filesystem::is_directory(file, ec)) Fail(file, "is a folder, not a WAV file");
     auto mapped = std::make_unique<MappedFile>(file);
-    const std::span<const unsigned char> bytes(mapped->data(), mapped->size());
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
-        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+    const std::size_t total = mapped->size();
+    unsigned char head[12];
+    if (!mapped->Peek(0, head, 12) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
         Fail(file, "not a WAV file (no RIFF/WAVE header)");
 
-    const unsigned char* fmt = nullptr;
+    unsigned char fmt[40] = {};  // as much of the 'fmt ' chunk as is read (26 bytes at most)
     std::size_t fmtSize = 0;
-    const unsigned char* data = nullptr;
-    std::size_t dataSize = 0;
-    for (std::size_t pos = 12; pos + 8 <= bytes.size();) {
-        const unsigned char* chunk = bytes.data() + pos;
+    std::size_t dataAt = 0, dataSize = 0;
+    for (std::size_t pos = 12; pos + 8 <= total;) {
+        unsigned char chunk[8];
+        if (!mapped->Peek(pos, chunk, 8)) Fail(file, "read error");
         const std::string id(reinterpret_cast<const char*>(chunk), 4);
         const std::size_t size = U32(chunk + 4);
-        const std::size_t left = bytes.size() - pos - 8;
+        const std::size_t left = total - pos - 8;
         if (id == "data") {
             if (size > left)
                 Fail(file, "cut short: the data chunk says " + std::to_string(size) + " bytes, " +
                                std::to_string(left) + " are present");
-            data = chunk + 8;
+            dataAt = pos + 8;
             dataSize = size;
         } else if (id == "fmt ") {
             if (size < 16 || size > left) Fail(file, "damaged 'fmt ' chunk");
-            fmt = chunk + 8;
+            if (!mapped->Peek(pos + 8, fmt, std::min(size, sizeof fmt))) Fail(file, "read error");
             fmtSize = size;
         } else if (size > left) {
             break;  // trailing metadata cut short; the sound itself may still be whole
         }
         pos += 8 + size + (size & 1);
     }
-    if (!fmt) Fail(file, "no 'fmt ' chunk");
-    if (!data) Fail(file, "no 'data' chunk");
+    mapped->Close();
+    if (!fmtSize) Fail(file, "no 'fmt ' chunk");
+    if (!dataAt) Fail(file, "no 'data' chunk");
+    const unsigned char* data = mapped->data() + dataAt;
 
     uint16_t format = U16(fmt);
     const int channels = U16(fmt + 2);

@@ -180,6 +180,12 @@ bool DriveAssist::PlanStreets(Vector3 target, int targetHeading, std::string& wh
     const float reach = halfLength_ - rearAxle_, radius = half + kLeftTurnExit;
     const float swing = std::sqrt((radius + halfWidth_) * (radius + halfWidth_) + reach * reach) - radius;
     const float leftExit = std::clamp(kLeftTurnSwing - swing, kLeftTurnInnermost, kLeftTurnExit);
+    // Longer still, it turns on a wider arc that begins before the junction: the corner of a rear axle's
+    // arc of radius R swings sqrt((R + w)^2 + L^2) - R out, which is what the room allows at
+    // R = (w^2 + L^2 - room^2) / (2 (room - w)).
+    const float room = kLeftTurnSwing - leftExit;
+    const float wide = (halfWidth_ * halfWidth_ + reach * reach - room * room) / (2.0f * (room - halfWidth_));
+    const float leftEarly = std::max(0.0f, wide - (half + leftExit));
     const CityMap& city = plan->city();
     const auto lanePoint = [&](Vector3 p, int h, float offset, float ahead) {
         return plan->OnLane(p, h, offset, ahead);
@@ -206,7 +212,7 @@ bool DriveAssist::PlanStreets(Vector3 target, int targetHeading, std::string& wh
         turn.left = pass.out == StreetPlan::LeftOf(pass.in);
         if (turn.left) {
             Add(lanePoint(c, pass.in, kerb, -(half + 15.0f)), kCruise, f);
-            plan->Through(pass.i, pass.j, pass.in, pass.out, kerb, leftExit, 0.0f, arc);
+            plan->Through(pass.i, pass.j, pass.in, pass.out, kerb, leftExit, leftEarly, arc);
             turn.entry = along_.back() + Vector3::Distance(points_.back(), Flat(arc.front()));
             for (const Vector3& p : arc) Add(p, kLeftTurn);
         } else {

@@ -483,7 +483,8 @@ float DriveAssist::WantedSpeed(float s, float speed) {
             const bool inside = reach < junctionHalf_ + 0.5f;
             bool coming = reach < junctionHalf_ + 14.0f && Vector3::Dot(v, rel) < -0.5f * reach;
             if (turn.straight) {
-                const Vector3 heading = v.sqrMagnitude() > 0.25f ? v.normalized() : Flat(a->transform().forward());
+                const Vector3 heading =
+                    v.sqrMagnitude() > 0.25f ? v.normalized() : Flat(a->transform().forward());
                 if (std::fabs(Vector3::Dot(heading, ahead)) > 0.5f) continue;
                 coming = coming && !turn.lights && reach < junctionHalf_ + 10.0f;
             }

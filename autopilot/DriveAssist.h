@@ -10,9 +10,9 @@
 // a little inside the lane. It signals about 35 m before each turn, stops at red stop lines it can still
 // stop for (and at amber unless it will be over the line before red), turns only into a junction clear of
 // traffic, crosses one only when nothing crosses its way there, waits for traffic and pedestrians on its
-// way and for a check post's arm, keeps below turning speeds, and slows to a halt in the bay (below the 4 m/s the
-// bay asks for). Steering is pure pursuit from the rear axle, the steering buttons held while the wheels
-// lag the wanted angle.
+// way and for a check post's arm, keeps below turning speeds, and slows to a halt in the bay (below the
+// 4 m/s the bay asks for). Steering is pure pursuit from the rear axle, the steering buttons held while
+// the wheels lag the wanted angle.
 //
 // A parking spot (a bonus level's "Parking0", ...) is driven to over the open car park instead: a smooth
 // curve onto the spot's axis and straight in; when the spot faces away from the bus it drives past and

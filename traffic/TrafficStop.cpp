@@ -83,7 +83,8 @@ bool TrafficStop::BusInTheJunctionAhead() const {
             const Vector3 at = bus->transform().TransformPoint(
                 centre + Vector3{size.x * 0.5f * static_cast<float>(across), 0.0f,
                                  size.z * 0.25f * static_cast<float>(along)});
-            if (std::fabs(at.x - c.x) < half + kJunctionMargin && std::fabs(at.z - c.z) < half + kJunctionMargin)
+            if (std::fabs(at.x - c.x) < half + kJunctionMargin &&
+                std::fabs(at.z - c.z) < half + kJunctionMargin)
                 return true;
         }
     return false;

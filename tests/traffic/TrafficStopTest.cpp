@@ -148,7 +148,8 @@ TEST_F(TrafficStopTest, TwoCarsWaitingForEachOtherInAJunctionDoNotWaitForEver) {
 // bus's way (its front volume alone would take it up to the bus's side, in the middle of the crossing),
 // and drives on once the bus has left the junction.
 TEST_F(TrafficStopTest, WaitsAtAJunctionsEdgeWhileTheBusIsInIt) {
-    GameObject::Create("City")->AddComponent<CityPlan>()->plan = std::make_shared<const StreetPlan>(CityMap{});
+    GameObject::Create("City")->AddComponent<CityPlan>()->plan =
+        std::make_shared<const StreetPlan>(CityMap{});
     const float edge = -CityMap{}.streetWidth() * 0.5f;
     TrafficStop* stop = BuildCar(-40.0f);
     BuildBus({0, 0, 0});

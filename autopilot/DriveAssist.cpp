@@ -34,7 +34,7 @@ constexpr float kRightTurnLane = 2.6f, kRightTurnRadius = 10.4f;
 constexpr float kLeftTurnExit = 3.4f;
 // The furthest right of the new street's centre line a front corner may swing in a left turn, and the
 // nearest to it a long bus comes out (its left side still clear of the oncoming cars).
-constexpr float kLeftTurnSwing = 7.55f, kLeftTurnInnermost = 2.6f;
+constexpr float kLeftTurnSwing = 7.55f, kLeftTurnInnermost = 2.6f, kLeftTurnWideSwing = 6.6f;
 constexpr float kLaneChangeBefore = 34.0f, kLaneChangeLength = 20.0f;
 // Metres before a turn at which the indicator goes on; in the car park, metres of the way before the
 // heading swings into another direction, and metres after it, when the indicator goes off again if the
@@ -180,12 +180,17 @@ bool DriveAssist::PlanStreets(Vector3 target, int targetHeading, std::string& wh
     const float reach = halfLength_ - rearAxle_, radius = half + kLeftTurnExit;
     const float swing = std::sqrt((radius + halfWidth_) * (radius + halfWidth_) + reach * reach) - radius;
     const float leftExit = std::clamp(kLeftTurnSwing - swing, kLeftTurnInnermost, kLeftTurnExit);
-    // Longer still, it turns on a wider arc that begins before the junction: the corner of a rear axle's
-    // arc of radius R swings sqrt((R + w)^2 + L^2) - R out, which is what the room allows at
-    // R = (w^2 + L^2 - room^2) / (2 (room - w)).
-    const float room = kLeftTurnSwing - leftExit;
-    const float wide = (halfWidth_ * halfWidth_ + reach * reach - room * room) / (2.0f * (room - halfWidth_));
-    const float leftEarly = std::max(0.0f, wide - (half + leftExit));
+    // Longer still, it turns on a wider arc that begins before the junction, whose widest swing keeps
+    // inside the kerb line (a wide arc swings furthest well into the new street, where a bridge's railing
+    // may begin): the corner of a rear axle's arc of radius R swings sqrt((R + w)^2 + L^2) - R out, which
+    // is what the room allows at R = (w^2 + L^2 - room^2) / (2 (room - w)).
+    float leftEarly = 0.0f;
+    if (kLeftTurnSwing - swing < kLeftTurnInnermost) {
+        const float room = kLeftTurnWideSwing - leftExit;
+        const float wide =
+            (halfWidth_ * halfWidth_ + reach * reach - room * room) / (2.0f * (room - halfWidth_));
+        leftEarly = std::max(0.0f, wide - (half + leftExit));
+    }
     const CityMap& city = plan->city();
     const auto lanePoint = [&](Vector3 p, int h, float offset, float ahead) {
         return plan->OnLane(p, h, offset, ahead);

@@ -50,6 +50,8 @@ AdOverlay* AdOverlay::Create() {
     root->setLayer(Layers::NameToLayer("UI"));
     auto* canvas = root->AddComponent<Canvas>();
     canvas->referenceResolution = {1280, 720};
+    // Laid out like the menus it covers, so the banner keeps to the strip above their titles in any window.
+    canvas->expand = true;
     canvas->sortingOrder = kSortingOrder;
     DontDestroyOnLoad(root);
     Transform* r = &root->transform();

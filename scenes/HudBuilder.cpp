@@ -674,7 +674,7 @@ private:
         K::Label("OfferText", t, K::kTop, {0, -120}, {700, 60}, text, 32);
         K::MakeButton("WatchVideo", t, K::kCentre, {0, 0}, {420, 96}, "WATCH VIDEO", kGreen,
                       std::move(watch));
-        Dispatch("RefillCash", t, K::kBottom, {-150, 40}, {260, 84}, "PAY 500", kAmber);
+        Dispatch("RefillCash", t, K::kBottom, {-150, 40}, {260, 84}, "PAY $500", kAmber);
         Dispatch("CancelVideo", t, K::kBottom, {150, 40}, {260, 84}, "NO THANKS", kGrey);
         o->SetActive(false);
     }

@@ -52,7 +52,7 @@ void MenuScenes::BuildLevelSelection(const MenuConfig& config) {
     };
     Transform* r = &root->transform();
     K::Label("Title", r, K::kTop, {-160, -84}, {900, 70}, "CHOOSE A LEVEL", 54)->alignment = TextAnchor::MiddleCenter;
-    K::Label("BonusTitle", r, K::kTop, {500, -70}, {300, 50}, "SCHOOL BUS", 30)->alignment = TextAnchor::MiddleCenter;
+    K::Label("BonusTitle", r, K::kTop, {500, -70}, {260, 50}, "SCHOOL BUS", 30)->alignment = TextAnchor::MiddleCenter;
 
     GameObject* panel = K::Widget("LevelPanel", r, K::kCentre, {0, 0}, {1280, 720});
     GameObject* texts = K::Widget("TextBase", r, K::kBottom, {-160, 130}, {900, 60});

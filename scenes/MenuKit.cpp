@@ -21,7 +21,11 @@ std::string g_soundsFolder;
 
 GameObject* MenuKit::Canvas(const std::string& name, bool opaqueBackdrop) {
     GameObject* root = GameObject::Create(name);
-    root->AddComponent<platform::Canvas>();
+    auto* canvas = root->AddComponent<platform::Canvas>();
+    // The menus are laid out for 1280 x 720; another window shape (800 x 600, a tall one) fits all of that
+    // and gives the spare room to its longer side, so no panel or button is cut off at an edge.
+    canvas->referenceResolution = {1280, 720};
+    canvas->expand = true;
     if (opaqueBackdrop) {
         GameObject* back = K::Fill("Backdrop", &root->transform());
         K::AddImage(back, kNight)->raycastTarget = false;

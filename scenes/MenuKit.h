@@ -26,7 +26,7 @@ class MenuKit {
 public:
     using K = SceneKit;
     // Palette of the menus.
-    static constexpr platform::Color kNight{0.10f, 0.13f, 0.20f, 1.0f}, kPanel{0.13f, 0.17f, 0.25f, 0.96f},
+    static constexpr platform::Color kNight{0.10f, 0.13f, 0.20f, 1.0f}, kPanel{0.13f, 0.17f, 0.25f, 1.0f},
         kGreen{0.20f, 0.62f, 0.32f, 1.0f}, kBlue{0.20f, 0.45f, 0.80f, 1.0f}, kAmber{0.92f, 0.62f, 0.12f, 1.0f},
         kRed{0.78f, 0.22f, 0.20f, 1.0f}, kGrey{0.32f, 0.36f, 0.44f, 1.0f}, kGold{0.98f, 0.80f, 0.25f, 1.0f};
 

@@ -1,0 +1,74 @@
+// Every menu screen, with each of its panels open, on window shapes other than the one it is laid out for:
+// whatever is drawn stays inside the window (a settings panel wider than an 800 x 600 window was cut off
+// at both edges, the level tiles and the showroom's buttons ran off the sides).
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "MenuFixture.h"
+#include "platform/input/Screen.h"
+#include "platform/render/Camera.h"
+
+namespace game {
+namespace {
+
+using namespace platform;
+
+struct Shape {
+    int width, height;
+};
+
+class MenuLayoutTest : public MenuTest, public ::testing::WithParamInterface<Shape> {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        Screen::SetSize(GetParam().width, GetParam().height);
+        Camera::SetScreenSize(GetParam().width, GetParam().height);
+    }
+    void TearDown() override {
+        Screen::Reset();
+        Camera::SetScreenSize(1280, 720);
+        MenuTest::TearDown();
+    }
+
+    // Opens every panel of the screen at once (being inside the window does not depend on what covers what)
+    // and checks each drawn widget.
+    void Check(int scene) {
+        Open(scene);
+        for (GameObject* g : GameObject::AllObjects())
+            if (!g->isDestroyed() && !g->isTemplate() && g->tag() == "MenuPanel") g->SetActive(true);
+        Frame();
+        const Vector2 screen{static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)};
+        int drawn = 0;
+        for (Canvas* c : Canvas::RootCanvasesInDrawOrder())
+            for (GameObject* g : c->ObjectsInDrawOrder()) {
+                auto* rt = g->GetComponent<RectTransform>();
+                if (!rt || !g->GetComponent<Graphic>()) continue;
+                const Rect r = rt->GetScreenRect(screen);
+                const float e = 0.5f;
+                const bool inside = r.x >= -e && r.y >= -e && r.x + r.width <= screen.x + e &&
+                                    r.y + r.height <= screen.y + e;
+                std::ostringstream where;
+                where << "(" << r.x << ", " << r.y << ", " << r.width << " x " << r.height << ")";
+                EXPECT_TRUE(inside) << "scene " << scene << ": " << g->name() << " " << where.str();
+                ++drawn;
+            }
+        EXPECT_GT(drawn, 5) << "scene " << scene;
+    }
+};
+
+TEST_P(MenuLayoutTest, EveryScreenAndPanelStaysInsideTheWindow) {
+    for (int scene = 0; scene <= 4; ++scene) Check(scene);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, MenuLayoutTest, ::testing::Values(Shape{1280, 720}, Shape{800, 600}, Shape{720, 1280},
+                                           Shape{1920, 1080}),
+                         [](const ::testing::TestParamInfo<Shape>& i) {
+                             return std::to_string(i.param.width) + "x" + std::to_string(i.param.height);
+                         });
+
+}  // namespace
+}  // namespace game

@@ -184,6 +184,7 @@ void GameManager::ActivePanel(int panel) {
             if (GameObject* rating = Panel(5)) rating->SetActive(true);
         }
         if (panel == 2) {
+            ShowFailReason();
             if (sound_manager) sound_manager->LevelFail();
             if (result) result->ShowResult(0);
         } else if (panel == 3) {
@@ -201,6 +202,23 @@ void GameManager::ActivePanel(int panel) {
     }
 
     if (GameObject* shown = Panel(panel)) shown->SetActive(true);
+}
+
+void GameManager::ShowFailReason() {
+    GameObject* failed = Panel(2);
+    if (!failed) return;
+    Text* line = nullptr;
+    for (int i = 0; i < failed->transform().childCount() && !line; ++i)
+        if (GameObject* c = failed->transform().GetChild(i)->gameObject(); c->name() == "FailedReason")
+            line = c->GetComponent<Text>();
+    if (!line) return;
+    // A pedestrian hit has its own notice beside the figures; the clock and the tank say it here.
+    if (fuel_handling && fuel_handling->check)
+        line->text = "Out of fuel: the tank ran dry";
+    else if (time_system && TimeSystem::CountsDown() && time_system->time <= 0.0f)
+        line->text = "Time's up: the clock ran out";
+    else
+        line->text = "";
 }
 
 bool GameManager::LevelEnded() const {

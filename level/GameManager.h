@@ -190,6 +190,8 @@ private:
     void RefillCash();
     // Child i of dialogues, or nullptr.
     platform::GameObject* Panel(int index) const;
+    // The failure panel's line under its title: why the level failed, when the clock or the fuel ran out.
+    void ShowFailReason();
 
     // The start sequence has run; completion notices are ignored before it.
     bool sceneStarted_ = false;

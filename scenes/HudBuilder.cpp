@@ -630,6 +630,9 @@ private:
         GameObject* fb = K::Fill("Buttons", f);
         Dispatch("Restart", &fb->transform(), K::kCentre, {-140, -240}, {240, 84}, "RESTART", kBlue);
         Dispatch("Home", &fb->transform(), K::kCentre, {140, -240}, {240, 84}, "HOME", kGrey);
+        // Under the title: why the level failed when the clock or the fuel ran out (the game fills it in).
+        K::Label("FailedReason", f, K::kCentre, {0, 192}, {900, 44}, "", 30)->alignment =
+            TextAnchor::MiddleCenter;
 
         // 3: complete.
         GameObject* done = Panel("CompletePanel", d);

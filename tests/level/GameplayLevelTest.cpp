@@ -101,6 +101,38 @@ TEST_F(GameplayLevelTest, CompletingTheHighestLevelUnlocksTheNextWithItsCompleti
     EXPECT_EQ(result->total_cash[1]->text, std::to_string(completion));
 }
 
+TEST_F(GameplayLevelTest, TheFailedPanelSaysWhenTheClockOrTheTankEndedTheLevel) {
+    struct Case {
+        const char* what;
+        int offer;  // -1: no offer, the level fails at once (a pedestrian hit, the water)
+        const char* reason;
+    };
+    const Case cases[] = {{"clock", 0, "Time's up: the clock ran out"},
+                          {"fuel", 1, "Out of fuel: the tank ran dry"},
+                          {"other", -1, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameTest::TearDown();
+        GameTest::SetUp();
+        Load();
+        gm->engine_start->GetComponent<Button>()->Press();
+        Engine::Tick(kFrame);
+        if (c.offer == 0) clock->time = 0.01f;
+        if (c.offer == 1) odometer->total_travelled_distance = (gm->fuel_handling->total_distance[0] + 0.1f) * 1000.0f;
+        Engine::Tick(kFrame);
+        if (c.offer >= 0) {
+            ASSERT_TRUE(OfferShown(c.offer));
+            Click("CancelVideo");
+        } else {
+            gm->ActivePanel(2);
+        }
+        ASSERT_TRUE(Panel(2)->activeSelf());
+        GameObject* line = GameObject::Find("FailedReason");
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->GetComponent<Text>()->text, c.reason);
+    }
+}
+
 TEST_F(GameplayLevelTest, PaidRefillFromTheFuelOfferFillsTheTank) {
     Load();
     DataStorage::Cash(500);

@@ -35,6 +35,8 @@ constexpr float kLeftTurnExit = 3.4f;
 // The furthest right of the new street's centre line a front corner may swing in a left turn, and the
 // nearest to it a long bus comes out (its left side still clear of the oncoming cars).
 constexpr float kLeftTurnSwing = 7.55f, kLeftTurnInnermost = 2.6f, kLeftTurnWideSwing = 6.6f;
+// Metres a long bus's tail keeps inside the kerb line as it swings out at the start of a wide left turn.
+constexpr float kTailMargin = 0.3f;
 constexpr float kLaneChangeBefore = 34.0f, kLaneChangeLength = 20.0f;
 // Metres before a turn at which the indicator goes on; in the car park, metres of the way before the
 // heading swings into another direction, and metres after it, when the indicator goes off again if the
@@ -184,12 +186,17 @@ bool DriveAssist::PlanStreets(Vector3 target, int targetHeading, std::string& wh
     // inside the kerb line (a wide arc swings furthest well into the new street, where a bridge's railing
     // may begin): the corner of a rear axle's arc of radius R swings sqrt((R + w)^2 + L^2) - R out, which
     // is what the room allows at R = (w^2 + L^2 - room^2) / (2 (room - w)).
-    float leftEarly = 0.0f;
+    // Its tail swings out the other way, over the kerb it leaves: such an arc begins that much nearer the
+    // centre line.
+    float leftEarly = 0.0f, leftIn = kerb;
     if (kLeftTurnSwing - swing < kLeftTurnInnermost) {
         const float room = kLeftTurnWideSwing - leftExit;
         const float wide =
             (halfWidth_ * halfWidth_ + reach * reach - room * room) / (2.0f * (room - halfWidth_));
         leftEarly = std::max(0.0f, wide - (half + leftExit));
+        const float behind = halfLength_ + rearAxle_, outer = wide + halfWidth_;
+        const float tail = std::sqrt(outer * outer + behind * behind) - outer;
+        leftIn = std::min(kerb, half - kTailMargin - halfWidth_ - tail);
     }
     const CityMap& city = plan->city();
     const auto lanePoint = [&](Vector3 p, int h, float offset, float ahead) {
@@ -216,8 +223,8 @@ bool DriveAssist::PlanStreets(Vector3 target, int targetHeading, std::string& wh
         }
         turn.left = pass.out == StreetPlan::LeftOf(pass.in);
         if (turn.left) {
-            Add(lanePoint(c, pass.in, kerb, -(half + 15.0f)), kCruise, f);
-            plan->Through(pass.i, pass.j, pass.in, pass.out, kerb, leftExit, leftEarly, arc);
+            Add(lanePoint(c, pass.in, kerb, -(half + leftEarly + 15.0f)), kCruise, f);
+            plan->Through(pass.i, pass.j, pass.in, pass.out, leftIn, leftExit, leftEarly, arc);
             turn.entry = along_.back() + Vector3::Distance(points_.back(), Flat(arc.front()));
             for (const Vector3& p : arc) Add(p, kLeftTurn);
         } else {

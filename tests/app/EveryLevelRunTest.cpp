@@ -37,10 +37,14 @@ struct LevelRun {
     unsigned seed;
     // Seconds the engine runs at the start before the bus sets off (beyond the half second it takes).
     float startWait = 0.0f;
+    // The bus chosen in the showroom (the career levels are driven with it).
+    int vehicle = 0;
+    // One of the timings tried by hand (CITYBUS_LEVEL_RUNS).
+    bool tried = false;
 };
 void PrintTo(const LevelRun& r, std::ostream* os) {
     *os << (r.bonus ? "bonus " : "career ") << r.level << " wait +" << r.extraWait << " seed " << r.seed
-        << " start +" << r.startWait;
+        << " start +" << r.startWait << " vehicle " << r.vehicle;
 }
 
 // The script a careful player's session would be: the engine on, then to each stop and through it.
@@ -77,6 +81,7 @@ protected:
         line.headless = true;
         line.maxSpeed = true;
         (run.bonus ? line.bonus : line.level) = run.level;
+        if (run.vehicle != 0) line.vehicle = run.vehicle;
         line.script = file;
         line.report = out;
         platform::Random::InitState(run.seed);
@@ -162,11 +167,13 @@ std::vector<LevelRun> AllRuns() {
             runs.push_back({false, i, wait, seed});
     for (int i = 0; i < LevelTable::kBonusLevels; ++i)
         for (unsigned seed : {1u, 424242u}) runs.push_back({true, i, 0.0f, seed});
+    // The longest bus, through the left turn onto a bridge that a wide-swinging front meets the railing in.
+    runs.push_back({false, 6, 0.0f, 1u, 0.0f, 2});
     for (const auto& [wait, seed, start] : TimingsToTry()) {
         for (int i = 0; i < LevelTable::kCareerLevels; ++i)
-            runs.push_back({false, i, wait, static_cast<unsigned>(seed), start});
+            runs.push_back({false, i, wait, static_cast<unsigned>(seed), start, 0, true});
         for (int i = 0; i < LevelTable::kBonusLevels; ++i)
-            runs.push_back({true, i, 0.0f, static_cast<unsigned>(seed), start});
+            runs.push_back({true, i, 0.0f, static_cast<unsigned>(seed), start, 0, true});
     }
     return runs;
 }
@@ -174,8 +181,8 @@ std::vector<LevelRun> AllRuns() {
 INSTANTIATE_TEST_SUITE_P(Levels, EveryLevelRunTest, ::testing::ValuesIn(AllRuns()), [](const auto& info) {
     const LevelRun& r = info.param;
     std::string name = std::string(r.bonus ? "Bonus" : "Career") + std::to_string(r.level);
-    if (info.index >= 2 * (LevelTable::kCareerLevels + LevelTable::kBonusLevels))
-        return name + "Try" + std::to_string(info.index);
+    if (r.tried) return name + "Try" + std::to_string(info.index);
+    if (r.vehicle != 0) return name + "Vehicle" + std::to_string(r.vehicle);
     return name + (r.seed == 1u ? "" : "OtherWaitsAndSeed");
 });
 

@@ -199,9 +199,13 @@ struct Bounds {
     }
     // Grows the box to take in p.
     void Encapsulate(Vector3 p) {
+        // fmin and fmax without the library call (a NaN loses to a number): every mesh's bounds take in
+        // each of its vertices this way.
+        const auto lower = [](float a, float b) { return (a < b || b != b) ? a : b; };
+        const auto higher = [](float a, float b) { return (a > b || b != b) ? a : b; };
         Vector3 lo = min(), hi = max();
-        SetMinMax({std::fmin(lo.x, p.x), std::fmin(lo.y, p.y), std::fmin(lo.z, p.z)},
-                  {std::fmax(hi.x, p.x), std::fmax(hi.y, p.y), std::fmax(hi.z, p.z)});
+        SetMinMax({lower(lo.x, p.x), lower(lo.y, p.y), lower(lo.z, p.z)},
+                  {higher(hi.x, p.x), higher(hi.y, p.y), higher(hi.z, p.z)});
     }
     void Encapsulate(const Bounds& b) {
         Encapsulate(b.min());

@@ -78,6 +78,8 @@ void ModeSelection::VideoComplete() {
     if (RewardedVideoHandler::m_RewardedVideoType != RewardedVideoType::UnlockFreeMode) return;
     DataStorage::HasFreeMode(true);
     LockMode();
+    // The notice offered the video; with free mode open it has nothing left to say.
+    if (lock_dialogue) lock_dialogue->SetActive(false);
     PluginsInitialization::isRewarded = true;
 }
 

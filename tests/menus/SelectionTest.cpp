@@ -36,7 +36,7 @@ TEST_F(SelectionTest, FreeModeIsLockedUntilAVideoOpensItForOnePlay) {
     Adverts().CompleteVideo();
     Frame(2);
     EXPECT_FALSE(Shown("Lock"));
-    ASSERT_TRUE(Tap("Ok"));
+    EXPECT_FALSE(Shown("FreeModeLocked"));  // the notice closes with the reward
     ASSERT_TRUE(Tap("Free"));
     EXPECT_EQ(DataStorage::current_mode, 1);
     EXPECT_EQ(DataStorage::bonus_level, -1);

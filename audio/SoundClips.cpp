@@ -35,6 +35,10 @@ void SoundClips::LoadInto(SoundManager& manager, const AudioClipLibrary& library
     AudioClipPtr beep = Require(library, kReverseLoop, "reverse channel loop");
 
     manager.clips = std::move(clips);
+    // The notices' clips are optional: without them the notices show silently.
+    manager.xp_gain_clip = library.Find("xp_gain");
+    manager.xp_loss_clip = library.Find("xp_loss");
+    manager.cash_clip = library.Find("cash_pickup");
     auto loopOn = [&](int channel, const AudioClipPtr& clip) {
         if (channel >= static_cast<int>(manager.audio_source.size()) || !manager.audio_source[channel])
             return;

@@ -127,6 +127,11 @@ void SoundManager::BrakeSound() {
     PlayOnce(kBrakeChannel, kBrakeClip);
 }
 
+void SoundManager::NoticeSound(Notice notice) {
+    const AudioClipPtr& clip = notice == Notice::XPGain ? xp_gain_clip : notice == Notice::XPLoss ? xp_loss_clip : cash_clip;
+    if (AudioSource* source = Channel(kOneShotChannel); source && clip) source->PlayOneShot(clip);
+}
+
 void SoundManager::MusicVolume() {
     if (music_slider) DataStorage::MusicVolume(music_slider->value());
     SetIcon(kMusicIcon, DataStorage::MusicVolume() <= 0.0f ? kMusicOffSprite : kMusicOnSprite);

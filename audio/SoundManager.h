@@ -99,6 +99,11 @@ public:
     void AlertSound();
     // Channel 4 plays the brake squeal once.
     void BrakeSound();
+    // Channel 1 plays the notice of XP earned, XP lost or cash picked up once (nothing without its clip).
+    enum class Notice { XPGain, XPLoss, Cash };
+    void NoticeSound(Notice notice);
+    // The notices' clips ("xp_gain", "xp_loss", "cash_pickup"), beside the nine effects above.
+    platform::AudioClipPtr xp_gain_clip, xp_loss_clip, cash_clip;
     // Stores the music slider's value, sets the music icon, and applies it to the playing music.
     void MusicVolume();
     // Stores the sound slider's value, sets every channel to it, and sets the sound icon from channel 1.

@@ -1,5 +1,6 @@
 #include "level/MessagePopUp.h"
 
+#include "audio/SoundManager.h"
 #include "level/XPHandling.h"
 #include "platform/core/Core.h"
 #include "platform/ui/Animation.h"
@@ -32,6 +33,7 @@ void Play(GameObject* g) {
 
 void MessagePopUp::Start() {
     xp = GetComponent<XPHandling>();
+    sound = GetComponent<SoundManager>();
 }
 
 void MessagePopUp::XPAdd(int index, int value) {
@@ -41,6 +43,7 @@ void MessagePopUp::XPAdd(int index, int value) {
     }
     check_add = true;
     if (xp) xp->UpdateXP(value, 1);
+    if (sound) sound->NoticeSound(SoundManager::Notice::XPGain);
     Show(At(positive_points_msg, 0));
     Show(At(positive_points_msg, index));
     Play(At(positive_points_msg, 0));
@@ -55,6 +58,7 @@ void MessagePopUp::XPSubtract(int index, int value) {
     }
     check_subtract = true;
     if (xp) xp->UpdateXP(value, -1);
+    if (sound) sound->NoticeSound(SoundManager::Notice::XPLoss);
     Show(At(negative_points_msg, 0));
     Show(At(negative_points_msg, index));
     Play(At(negative_points_msg, 0));
@@ -63,12 +67,14 @@ void MessagePopUp::XPSubtract(int index, int value) {
 }
 
 void MessagePopUp::CashPickup() {
+    if (sound) sound->NoticeSound(SoundManager::Notice::Cash);
     Show(cash_message.get());
     Play(cash_message.get());
 }
 
 void MessagePopUp::SeatBelt() {
     if (xp) xp->UpdateXP(100, 1);
+    if (sound) sound->NoticeSound(SoundManager::Notice::XPGain);
     Show(seat_belt_message.get());
     Play(seat_belt_message.get());
 }

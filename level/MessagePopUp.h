@@ -18,11 +18,14 @@ class GameObject;
 
 namespace game {
 
+class SoundManager;
 class XPHandling;
 
 class MessagePopUp : public platform::Component {
 public:
     platform::Ref<XPHandling> xp;
+    // The effects on the same object: each notice is heard as it shows.
+    platform::Ref<SoundManager> sound;
     // [0] the frame of every gain pop-up, [1] to [3] the texts of the gains; each with an animation.
     std::vector<platform::Ref<platform::GameObject>> positive_points_msg;
     // [0] the frame of every loss pop-up, [1] to [3] the texts of the losses; each with an animation.
@@ -34,7 +37,7 @@ public:
     bool check_add = false;
     bool check_subtract = false;
 
-    // Finds XPHandling on the same object.
+    // Finds XPHandling and SoundManager on the same object.
     void Start() override;
 
     // Shows gain pop-up index and adds value XP, or queues it behind the one on screen.

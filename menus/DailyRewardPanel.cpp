@@ -2,6 +2,7 @@
 
 #include "data/DataStorage.h"
 #include "data/Saturating.h"
+#include "menus/MenuSupport.h"
 #include "menus/MenuValues.h"
 #include "platform/core/Core.h"
 #include "platform/ui/UI.h"
@@ -16,6 +17,7 @@ void DailyRewardPanel::Claim() {
     const int paid = calendar.Claim();
     if (paid > 0) {
         DataStorage::Cash(SaturatingAdd(MenuValues::Cash(), paid));
+        MenuSupport::PlayClick(audio_source, cash_clip);
         Debug::Log("DailyReward: day " + std::to_string(calendar.TodayIndex() + 1) + " paid " + std::to_string(paid));
     }
     Refresh();

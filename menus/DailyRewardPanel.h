@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/rewards/DailyRewards.h"
@@ -24,6 +26,9 @@ public:
     std::vector<platform::Ref<platform::Text>> dayTexts;
     platform::Ref<platform::Button> claimButton;
     platform::Ref<platform::Text> statusText;
+    // The menu's click channels ([1] plays) and the clip heard when the day's sum is paid in.
+    std::vector<platform::Ref<platform::AudioSource>> audio_source;
+    platform::AudioClipPtr cash_clip;
 
     void OnEnable() override;
     // The claim button: today's sum into the cash (once per local day).

@@ -183,6 +183,7 @@ void MainMenu::VideoComplete() {
             break;
         case RewardedVideoType::EarnCash:
             DataStorage::Cash(SaturatingAdd(MenuValues::Cash(), DataStorage::cashReward));
+            MenuSupport::PlayClick(audio_source, cash_clip);
             PluginsInitialization::isRewarded = true;
             break;
         default:

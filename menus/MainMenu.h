@@ -37,6 +37,8 @@ public:
     // Element 1 plays the click and carries the sound-effects volume.
     std::vector<platform::Ref<platform::AudioSource>> audio_source;
     platform::AudioClipPtr button_clip;
+    // Heard when a video's cash is paid in.
+    platform::AudioClipPtr cash_clip;
     // Pedal scheme markers: [0] automatic, [1] gear lever.
     std::vector<platform::Ref<platform::GameObject>> driving_selection_arrow;
     // Each slider's parent is the pop-up that holds it.

@@ -253,6 +253,11 @@ void MenuScenes::BuildMainMenu(const GameContent& content, const MenuConfig& con
     menu->unlockSteeringButton = Ref<GameObject>(s.unlockSteering);
     menu->audio_source = MenuKit::ClickChannels(&events->transform());
     menu->button_clip = MenuKit::ClickClip();
+    menu->cash_clip = MenuKit::CashClip();
+    if (auto* panel = daily->GetComponent<DailyRewardPanel>()) {
+        panel->audio_source = menu->audio_source;
+        panel->cash_clip = menu->cash_clip;
+    }
 }
 
 }  // namespace game

@@ -70,6 +70,11 @@ AudioClipPtr MenuKit::ClickClip() {
     return AudioClip::Silent("button_click", 0.09f);
 }
 
+AudioClipPtr MenuKit::CashClip() {
+    const AudioClipLibrary* library = Sounds();
+    return library ? library->Find("cash_pickup") : nullptr;
+}
+
 void MenuKit::SetSoundsFolder(const std::string& folder) { g_soundsFolder = folder; }
 
 const AudioClipLibrary* MenuKit::Sounds() { return SceneSounds::Library(g_soundsFolder); }

@@ -45,6 +45,8 @@ public:
     // Two audio sources (element 1 is the menus' effects channel) under parent, and the click clip.
     static std::vector<platform::Ref<platform::AudioSource>> ClickChannels(platform::Transform* parent);
     static platform::AudioClipPtr ClickClip();
+    // The notice of cash paid in ("cash_pickup"), or null when the generated clips are missing.
+    static platform::AudioClipPtr CashClip();
 
     // Where the generated clips are (empty for silence); set once by the scene registration.
     static void SetSoundsFolder(const std::string& folder);

@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 #include "data/DataStorage.h"
+#include "level/MessagePopUp.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Core.h"
 #include "platform/ui/Image.h"
@@ -162,6 +163,25 @@ TEST_F(SoundManagerTest, EachEffectPlaysOnceOnItsChannelOverWhatIsPlaying) {
             }
         }
     }
+}
+
+TEST_F(SoundManagerTest, EveryXPAndCashNoticeIsHeardAsItShows) {
+    Build();
+    manager_->xp_gain_clip = AudioClip::Silent("xp_gain", 10.0f);
+    manager_->xp_loss_clip = AudioClip::Silent("xp_loss", 10.0f);
+    manager_->cash_clip = AudioClip::Silent("cash_pickup", 10.0f);
+    auto* popups = manager_->gameObject()->AddComponent<MessagePopUp>();
+    Engine::Tick(kFrame);
+    popups->SeatBelt();
+    popups->XPAdd(1, 10);
+    popups->XPSubtract(2, 20);
+    popups->CashPickup();
+    // A second gain waits behind the one on screen, and is heard when it shows.
+    popups->XPAdd(3, 50);
+    Engine::Tick(kFrame);
+    EXPECT_EQ(OneShots(1), "xp_gain,xp_gain,xp_loss,cash_pickup");
+    Engine::RunSeconds(3.6f, kFrame);
+    EXPECT_EQ(OneShots(1), "xp_gain,xp_gain,xp_loss,cash_pickup,xp_gain");
 }
 
 TEST_F(SoundManagerTest, IndicatorLoopKeepsRunningMutedAndIsHeardAtOnce) {

@@ -246,4 +246,18 @@ TEST_F(GlRendererTest, TheStillCityIsMergedAndItsShadowKeptWhileMovingThingsCast
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(GlRendererTest, AFarViewLeavesOutTrianglesTooNarrowForAPixelWhileTheMapKeepsThem) {
+    renderer->shadows = false;  // count the cameras' drawings only
+    for (int i = 0; i <= StaticBatcher::kSettleFrames + 2; ++i) renderer->RenderFrame(kW, kH);
+    const int before = renderer->lastStats().triangles;
+    // The same kerb stone (0.1 m across, 12 triangles) near the camera, under the map, and 200 m ahead,
+    // where a pixel spans about a metre.
+    Box("NearKerb", {0, 0.01f, 2}, {8, 0.02f, 0.1f}, Color(1, 1, 1));
+    Box("FarKerb", {0, 0.01f, 200}, {8, 0.02f, 0.1f}, Color(1, 1, 1));
+    for (int i = 0; i <= StaticBatcher::kSettleFrames + 2; ++i) renderer->RenderFrame(kW, kH);
+    EXPECT_GT(renderer->lastStats().mergedDraws, 0);
+    EXPECT_EQ(renderer->lastStats().triangles - before, 2 * 12)
+        << "all of the near one, in the view and the map";
+}
+
 }  // namespace

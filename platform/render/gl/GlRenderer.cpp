@@ -251,6 +251,7 @@ GlRenderer::~GlRenderer() {
     };
     for (auto& [key, g] : meshes_) dropMesh(g);
     dropMesh(lineMesh_);
+    dropMesh(warmMesh_);
     for (auto& [key, t] : textures_) {
         if (t.texture) glDeleteTextures(1, &t.texture);
         if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
@@ -277,6 +278,10 @@ bool GlRenderer::Init(std::string* error) {
         return false;
     }
     if (!depth_.Build(kDepthVertex, kDepthFragment, error)) return false;
+    Mesh warm("Warm-up");
+    warm.setVertices({{0, 0, 0}, {0.1f, 0, 0}, {0, 0.1f, 0}});
+    warm.setTriangles({0, 1, 2});
+    UploadInto(warmMesh_, warm);
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
@@ -629,6 +634,7 @@ void GlRenderer::UseLit(int extra) {
     }
     if (s != current_) s->Use();
     current_ = s;
+    litVariant_ = v;
     if (litCamera_[v] != cameraSerial_ && cameraUniforms_) {
         litCamera_[v] = cameraSerial_;
         cameraUniforms_(*s);
@@ -648,8 +654,10 @@ void GlRenderer::BindMaterial(const Material* m, bool doubleSided) {
     auto tex = m->mainTexture();
     // An untextured surface skips the fetch: on a software rasteriser each one costs.
     current_->Set("uTextured", tex ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, tex ? TextureEntry(tex).texture : white_);
+    const unsigned texture = tex ? TextureEntry(tex).texture : white_;
+    glBindTexture(GL_TEXTURE_2D, texture);
     const bool blend = m->shading == Material::Shading::Transparent;
+    NoteDrawState(blend, texture);
     if (blend) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -662,6 +670,40 @@ void GlRenderer::BindMaterial(const Material* m, bool doubleSided) {
         glDisable(GL_CULL_FACE);
     else
         glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::NoteDrawState(bool blended, unsigned texture) {
+    seenStates_.insert({litVariant_, blended, texture, passFbo_});
+}
+
+void GlRenderer::WarmOneState(Vector3 eye, Vector3 forward) {
+    for (const auto& [variant, blended, texture, fbo] : seenStates_) {
+        if (fbo != passFbo_) continue;
+        const DrawState sibling{variant ^ kLamps, blended, texture, fbo};
+        if (seenStates_.count(sibling) || !warmedStates_.insert(sibling).second) continue;
+        if (!glIsTexture(texture)) continue;
+        const int camera = cameraVariant_;
+        cameraVariant_ = std::get<0>(sibling) & ~kTwoSided;
+        UseLit(std::get<0>(sibling) & kTwoSided);
+        cameraVariant_ = camera;
+        // Behind the eye: clipped whole, nothing drawn, but the state is built.
+        current_->Set("uModel", Matrix4x4::Translate(eye - forward * 10.0f));
+        current_->SetMat3("uNormalMat", Matrix4x4::identity());
+        if (blended) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        } else {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glBindVertexArray(warmMesh_.vao);
+        glDrawElements(GL_TRIANGLES, warmMesh_.indexCount, GL_UNSIGNED_INT, nullptr);
+        current_ = nullptr;  // the next draw sets its own variant and uniforms again
+        return;
+    }
 }
 
 void GlRenderer::DrawMesh(const GpuMesh& g, int indices) {
@@ -679,10 +721,12 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
         GpuTexture& t = TextureEntry(cam.targetTexture);
         if (!cam.targetTexture->isRenderTarget() || !t.fbo) return;  // only render targets can be drawn into
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        passFbo_ = t.fbo;
         targetW = t.width;
         targetH = t.height;
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+        passFbo_ = drawFbo_;
         targetW = sceneW_;
         targetH = sceneH_;
     }
@@ -887,6 +931,7 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const Pending& a, const Pending& b) { return a.distance > b.distance; });
     for (const Pending& p : transparent) draw(*p.item, true);
+    WarmOneState(eye, cam.transform().forward());
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);

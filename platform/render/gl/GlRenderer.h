@@ -22,7 +22,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -158,6 +160,17 @@ private:
     enum Variant { kShadows = 1, kLamps = 2, kTwoSided = 4, kVariants = 8 };
     // Makes variant (cameraVariant_ | extra) current, with this camera's uniforms set.
     void UseLit(int extra);
+    // Draw states seen (variant, blended, texture, frame buffer). A software rasteriser builds its code for
+    // each state on first use, tens of milliseconds each, so every camera pass also draws one state ahead
+    // with the lamps switched (on if off, off if on) out of sight: the first lamp lit (an indicator, a
+    // headlight) is not one long frame of builds.
+    using DrawState = std::tuple<int, bool, unsigned, unsigned>;
+    void NoteDrawState(bool blended, unsigned texture);
+    void WarmOneState(Vector3 eye, Vector3 forward);
+    std::set<DrawState> seenStates_, warmedStates_;
+    unsigned passFbo_ = 0;
+    int litVariant_ = 0;  // of current_
+    GpuMesh warmMesh_;
     std::array<std::unique_ptr<GlShader>, kVariants> lit_;
     std::array<std::uint64_t, kVariants> litCamera_{};
     GlShader* current_ = nullptr;

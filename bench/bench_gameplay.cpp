@@ -147,14 +147,14 @@ void BM_ScriptedRunMaxSpeed(benchmark::State& state) {
 }
 BENCHMARK(BM_ScriptedRunMaxSpeed)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The test level played start to finish by content/scripts/test-level-complete.txt (the driving aid).
-void BM_TestLevelCompleteMaxSpeed(benchmark::State& state) {
-    const game::Script script =
-        game::Script::Load(game::GameContent::DefaultDirectory() + "/scripts/test-level-complete.txt");
+// Plays script to the level-complete panel after each launch; the counters are the simulated seconds, and
+// simulated seconds per real second of the play alone.
+template <class Launch>
+void PlayToTheEnd(benchmark::State& state, const game::Script& script, Launch launch) {
     double simulated = 0.0, wall = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        LaunchTestLevel();
+        launch();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         game::ScriptRunner runner;
@@ -164,6 +164,14 @@ void BM_TestLevelCompleteMaxSpeed(benchmark::State& state) {
         simulated += runner.simulatedSeconds();
     }
     state.counters["simulated_s_per_real_s"] = simulated / wall;
+    state.counters["simulated_s"] = simulated / static_cast<double>(state.iterations());
+}
+
+// The test level played start to finish by content/scripts/test-level-complete.txt (the driving aid).
+void BM_TestLevelCompleteMaxSpeed(benchmark::State& state) {
+    const game::Script script =
+        game::Script::Load(game::GameContent::DefaultDirectory() + "/scripts/test-level-complete.txt");
+    PlayToTheEnd(state, script, [] { LaunchTestLevel(); });
 }
 BENCHMARK(BM_TestLevelCompleteMaxSpeed)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -183,21 +191,7 @@ void BM_CareerLevelCompleteMaxSpeed(benchmark::State& state) {
         text << "drive-to Stop" << k << "\nwait 1\ntap DoorOpen\nwait " << doors << "\ntap DoorClose\nwait 2\n"
              << (k + 1 < stops.size() ? "tap Engine\nwait 0.5\n" : "wait 2\n");
     }
-    const game::Script script = game::Script::Parse(text.str());
-    double simulated = 0.0, wall = 0.0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        LaunchTestLevel(Content(), "", level);
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        game::ScriptRunner runner;
-        if (!runner.Run(script)) state.SkipWithError(runner.error().c_str());
-        if (!game::DataStorage::level_complete) state.SkipWithError("the level was not completed");
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        simulated += runner.simulatedSeconds();
-    }
-    state.counters["simulated_s_per_real_s"] = simulated / wall;
-    state.counters["simulated_s"] = simulated / static_cast<double>(state.iterations());
+    PlayToTheEnd(state, game::Script::Parse(text.str()), [level] { LaunchTestLevel(Content(), "", level); });
 }
 BENCHMARK(BM_CareerLevelCompleteMaxSpeed)->ArgName("level")->Arg(9)->Unit(benchmark::kMillisecond)->Iterations(1);
 

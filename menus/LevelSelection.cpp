@@ -188,11 +188,21 @@ void LevelSelection::LevelButtonClick() {
         if (d < static_cast<int>(dialogues.size()) && dialogues[static_cast<std::size_t>(d)])
             dialogues[static_cast<std::size_t>(d)]->SetActive(true);
     };
+    // The locked notice says what opens this tile: a bonus level opens with every third career level.
+    auto say = [this](const std::string& text) {
+        if (dialogues.size() < 3 || !dialogues[2]) return;
+        for (int i = 0; i < dialogues[2]->transform().childCount(); ++i)
+            if (GameObject* c = dialogues[2]->transform().GetChild(i)->gameObject(); c->name() == "LockedText")
+                if (auto* t = c->GetComponent<Text>()) t->text = text;
+    };
     if (isBonusLevel()) {
+        say("This bonus level is locked.\nFinish career level " + std::to_string(3 * (currentBonusLevel() + 1)) +
+            " to open it.");
         open(2);
     } else if (currentLevel() == level_range + 1) {
         open(0);
     } else if (currentLevel() > level_range + 1) {
+        say("This level is locked.\nFinish the career levels before it first.");
         open(2);
     }
 }

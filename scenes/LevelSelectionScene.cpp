@@ -119,7 +119,7 @@ void MenuScenes::BuildLevelSelection(const MenuConfig& config) {
 
     GameObject* offer = MenuKit::Panel("UnlockOffer", r, {720, 340}, false);
     K::Label("OfferText", &offer->transform(), K::kTop, {0, -40}, {640, 140},
-             "Finish the level before to open this one,\nor watch a video to open it now.", 30)
+             "Finish the level before it to open this one,\nor watch a video to open it now.", 30)
         ->alignment = TextAnchor::MiddleCenter;
     MenuKit::Dispatch("Watch", &offer->transform(), K::kBottom, {-160, 40}, {280, 80}, "WATCH VIDEO", MenuKit::kAmber, d);
     MenuKit::Dispatch("Ok", &offer->transform(), K::kBottom, {160, 40}, {240, 80}, "LATER", MenuKit::kGrey, d);

@@ -87,6 +87,12 @@ TEST_F(SelectionTest, ALockedLevelIsRefusedAndItsLockExplains) {
     EXPECT_EQ(Scene(), 4);
     ASSERT_TRUE(Tap("Lock"));
     EXPECT_TRUE(Shown("LockedNotice"));
+    EXPECT_EQ(TextOf("LockedText"), "This level is locked.\nFinish the career levels before it first.");
+    ASSERT_TRUE(Tap("Ok"));
+    // A bonus tile names the career level that opens it.
+    ASSERT_TRUE(Tap("Bonus2"));
+    ASSERT_TRUE(Tap("Lock"));
+    EXPECT_EQ(TextOf("LockedText"), "This bonus level is locked.\nFinish career level 6 to open it.");
     ASSERT_TRUE(Tap("Ok"));
     // The next level offers the video; with adverts up it unlocks exactly one level.
     ASSERT_TRUE(Tap("Level4"));

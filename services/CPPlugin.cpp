@@ -1,6 +1,7 @@
 #include "services/CPPlugin.h"
 
 #include "platform/core/Core.h"
+#include "platform/os/AppIdentity.h"
 #include "platform/os/DataFolder.h"
 #include "platform/os/PictureDecoder.h"
 #include "platform/os/SystemBrowser.h"
@@ -42,9 +43,10 @@ void CPPlugin::OnEnable() {
     CPPluginInitializer* initializer = CPPluginInitializer::instance.get();
     if (initializer && (initializer->downloadedSuccessfully || DataFolder::IsFile(initializer->downloadedFilePath))) {
         InitializeImages();
-    } else {
+    } else if (!AppIdentity::ContentHost().empty()) {
         Debug::LogError("CP Plugin Not Initialized");
     }
+    // Without a host nothing is ever downloaded (the downloader says so once): no pictures is no fault.
 }
 
 void CPPlugin::InitializeImages() {

@@ -290,6 +290,7 @@ TEST_F(CrossPromotionTest, WithoutAHostNothingIsDownloadedAndThatIsSaidOnce) {
     OpenMenu();
     Engine::RunSeconds(120.0f, 0.25f);
     EXPECT_EQ(Count("no content host is set"), 1);
+    for (const auto& line : Debug::Lines()) EXPECT_NE(line.level, Debug::Level::Error) << line.text;
     EXPECT_EQ(server.Requests(kArchivePath), 0);
     EXPECT_FALSE(ShownPlugin()->showing());
     // A calendar re-download keeps what is there: nothing could replace it.

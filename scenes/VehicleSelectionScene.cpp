@@ -184,6 +184,8 @@ void MenuScenes::BuildVehicleSelection(const GameContent& content) {
     K::AddImage(cashBox, {0.08f, 0.1f, 0.15f, 0.9f}, "panel")->raycastTarget = false;
     K::Label("CashSign", &cashBox->transform(), K::kLeft, {16, 0}, {40, 60}, "$", 40);
     screen->total_cash = Ref<Text>(K::Label("TotalCash", &cashBox->transform(), K::kLeft, {56, 0}, {210, 60}, "0", 40));
+    // The sums stand right after their dollar signs.
+    screen->total_cash->alignment = TextAnchor::MiddleLeft;
     const Bars bars = PropertyBars(r);
     screen->properties = bars.fills;
     screen->propertySliders = bars.sliders;
@@ -205,6 +207,7 @@ void MenuScenes::BuildVehicleSelection(const GameContent& content) {
     GameObject* priceBox = K::Widget("PriceBox", r, K::kBottom, {-120, 140}, {300, 60});
     K::Label("PriceSign", &priceBox->transform(), K::kLeft, {0, 0}, {110, 60}, "PRICE $", 30);
     screen->price_text = Ref<Text>(K::Label("Price", &priceBox->transform(), K::kLeft, {120, 0}, {180, 60}, "", 36));
+    screen->price_text->alignment = TextAnchor::MiddleLeft;
     screen->missing_text = Ref<Text>(K::Label("CashMissing", r, K::kBottom, {-120, 40}, {520, 60}, "", 32));
     screen->missing_text->alignment = TextAnchor::MiddleCenter;
     GameObject* status = K::Widget("Status", r, K::kBottom, {-120, 40}, {320, 90});

@@ -128,7 +128,9 @@ void SoundManager::BrakeSound() {
 }
 
 void SoundManager::NoticeSound(Notice notice) {
-    const AudioClipPtr& clip = notice == Notice::XPGain ? xp_gain_clip : notice == Notice::XPLoss ? xp_loss_clip : cash_clip;
+    const AudioClipPtr& clip = notice == Notice::XPGain   ? xp_gain_clip
+                               : notice == Notice::XPLoss ? xp_loss_clip
+                                                          : cash_clip;
     if (AudioSource* source = Channel(kOneShotChannel); source && clip) source->PlayOneShot(clip);
 }
 

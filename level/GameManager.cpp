@@ -206,11 +206,8 @@ void GameManager::ActivePanel(int panel) {
 
 void GameManager::ShowFailReason() {
     GameObject* failed = Panel(2);
-    if (!failed) return;
-    Text* line = nullptr;
-    for (int i = 0; i < failed->transform().childCount() && !line; ++i)
-        if (GameObject* c = failed->transform().GetChild(i)->gameObject(); c->name() == "FailedReason")
-            line = c->GetComponent<Text>();
+    Transform* found = failed ? failed->transform().Find("FailedReason") : nullptr;
+    Text* line = found ? found->gameObject()->GetComponent<Text>() : nullptr;
     if (!line) return;
     // A pedestrian hit has its own notice beside the figures; the clock and the tank say it here.
     if (fuel_handling && fuel_handling->check)

@@ -191,9 +191,8 @@ void LevelSelection::LevelButtonClick() {
     // The locked notice says what opens this tile: a bonus level opens with every third career level.
     auto say = [this](const std::string& text) {
         if (dialogues.size() < 3 || !dialogues[2]) return;
-        for (int i = 0; i < dialogues[2]->transform().childCount(); ++i)
-            if (GameObject* c = dialogues[2]->transform().GetChild(i)->gameObject(); c->name() == "LockedText")
-                if (auto* t = c->GetComponent<Text>()) t->text = text;
+        if (Transform* label = dialogues[2]->transform().Find("LockedText"))
+            if (auto* t = label->gameObject()->GetComponent<Text>()) t->text = text;
     };
     if (isBonusLevel()) {
         say("This bonus level is locked.\nFinish career level " + std::to_string(3 * (currentBonusLevel() + 1)) +

@@ -112,6 +112,10 @@ void MainMenu::ControlsHandling(const std::string& name) {
         Show(2, false);
         SetCP(false);
         ResetRVButtons();
+        // The settings open with both volume pop-ups closed, whatever was left open last time.
+        music_slider_check = sound_slider_check = false;
+        for (Slider* s : {music_slider.get(), sound_slider.get()})
+            if (s && s->transform().parent()) s->transform().parent()->gameObject()->SetActive(false);
     } else if (name == "DailyReward") {
         Show(3, true);
         SetCP(false);

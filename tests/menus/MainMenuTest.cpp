@@ -76,6 +76,11 @@ TEST_F(MainMenuTest, SettingsRowsChangeWhatTheyShouldAndStoreIt) {
     EXPECT_TRUE(Active("MainPanel"));
     EXPECT_FALSE(Active("SettingsPanel"));
     EXPECT_TRUE(Menu().CPObj->activeSelf());
+    // The music pop-up left open is closed when the settings open again, and the next press opens it.
+    ASSERT_TRUE(Tap("Setting"));
+    EXPECT_FALSE(Shown("MusicSlider"));
+    ASSERT_TRUE(Tap("Music"));
+    EXPECT_TRUE(Shown("MusicSlider"));
 }
 
 TEST_F(MainMenuTest, RewardedUnlocksAndCashGrantOnceWhenTheAdvertsAreUp) {

@@ -263,7 +263,9 @@ GlRenderer::~GlRenderer() {
         if (m->texture) glDeleteTextures(1, &m->texture);
         if (m->fbo) glDeleteFramebuffers(1, &m->fbo);
     }
-    for (unsigned fbo : {frameFbo_, sceneFbo_})
+    if (probeColor_) glDeleteTextures(1, &probeColor_);
+    if (probeDepth_) glDeleteRenderbuffers(1, &probeDepth_);
+    for (unsigned fbo : {frameFbo_, sceneFbo_, probeFbo_})
         if (fbo) glDeleteFramebuffers(1, &fbo);
     for (unsigned rb : {frameColor_, frameDepth_, sceneColor_, sceneDepth_})
         if (rb) glDeleteRenderbuffers(1, &rb);
@@ -278,6 +280,18 @@ bool GlRenderer::Init(std::string* error) {
         return false;
     }
     if (!depth_.Build(kDepthVertex, kDepthFragment, error)) return false;
+    // The small frame in the render targets' formats where their states are built ahead.
+    glGenTextures(1, &probeColor_);
+    glBindTexture(GL_TEXTURE_2D, probeColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenRenderbuffers(1, &probeDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, probeDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 4, 4);
+    glGenFramebuffers(1, &probeFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, probeFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, probeColor_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, probeDepth_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     Mesh warm("Warm-up");
     warm.setVertices({{0, 0, 0}, {0.1f, 0, 0}, {0, 0.1f, 0}});
     warm.setTriangles({0, 1, 2});
@@ -677,16 +691,14 @@ void GlRenderer::NoteDrawState(bool blended, unsigned texture) {
 }
 
 void GlRenderer::WarmOneState(Vector3 eye, Vector3 forward) {
-    for (const auto& [variant, blended, texture, fbo] : seenStates_) {
-        if (fbo != passFbo_) continue;
-        const DrawState sibling{variant ^ kLamps, blended, texture, fbo};
-        if (seenStates_.count(sibling) || !warmedStates_.insert(sibling).second) continue;
-        if (!glIsTexture(texture)) continue;
+    // Behind the eye: clipped whole, nothing drawn, but the state is built.
+    const auto warm = [&](const DrawState& state) {
+        const auto [variant, blended, texture, fbo] = state;
+        if (!glIsTexture(texture)) return;
         const int camera = cameraVariant_;
-        cameraVariant_ = std::get<0>(sibling) & ~kTwoSided;
-        UseLit(std::get<0>(sibling) & kTwoSided);
+        cameraVariant_ = variant & ~kTwoSided;
+        UseLit(variant & kTwoSided);
         cameraVariant_ = camera;
-        // Behind the eye: clipped whole, nothing drawn, but the state is built.
         current_->Set("uModel", Matrix4x4::Translate(eye - forward * 10.0f));
         current_->SetMat3("uNormalMat", Matrix4x4::identity());
         if (blended) {
@@ -702,8 +714,30 @@ void GlRenderer::WarmOneState(Vector3 eye, Vector3 forward) {
         glBindVertexArray(warmMesh_.vao);
         glDrawElements(GL_TRIANGLES, warmMesh_.indexCount, GL_UNSIGNED_INT, nullptr);
         current_ = nullptr;  // the next draw sets its own variant and uniforms again
+    };
+    // One build a frame at most, and none in the first (the launch waits for it).
+    if (frameSerial_ <= 1 || warmedFrame_ == frameSerial_) return;
+    for (const auto& [variant, blended, texture, fbo] : seenStates_) {
+        if (fbo != passFbo_) continue;
+        const DrawState sibling{variant ^ kLamps, blended, texture, fbo};
+        if (seenStates_.count(sibling) || !warmedStates_.insert(sibling).second) continue;
+        warmedFrame_ = frameSerial_;
+        warm(sibling);
         return;
     }
+    // Render targets (the map, the smaller scene of the low preset) have a frame format of their own: their
+    // states are built ahead, lamps on and off, in a small frame of that format before one is drawn into.
+    if (!probeFbo_) return;
+    for (const auto& [variant, blended, texture, fbo] : seenStates_)
+        for (const int v : {variant, variant ^ kLamps}) {
+            const DrawState probe{v, blended, texture, probeFbo_};
+            if (!warmedStates_.insert(probe).second) continue;
+            warmedFrame_ = frameSerial_;
+            glBindFramebuffer(GL_FRAMEBUFFER, probeFbo_);
+            warm(probe);
+            glBindFramebuffer(GL_FRAMEBUFFER, passFbo_);
+            return;
+        }
 }
 
 void GlRenderer::DrawMesh(const GpuMesh& g, int indices) {
@@ -951,6 +985,7 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
 
 void GlRenderer::RenderFrame(int width, int height) {
     stats_ = {};
+    ++frameSerial_;
     DropExpired();
     EnsureFrame(std::max(width, 1), std::max(height, 1));
 

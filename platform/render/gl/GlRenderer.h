@@ -161,14 +161,16 @@ private:
     // Makes variant (cameraVariant_ | extra) current, with this camera's uniforms set.
     void UseLit(int extra);
     // Draw states seen (variant, blended, texture, frame buffer). A software rasteriser builds its code for
-    // each state on first use, tens of milliseconds each, so every camera pass also draws one state ahead
-    // with the lamps switched (on if off, off if on) out of sight: the first lamp lit (an indicator, a
-    // headlight) is not one long frame of builds.
+    // each state on first use, tens of milliseconds each, so each frame draws one state ahead out of sight:
+    // a seen one with the lamps switched (on if off, off if on), so the first lamp lit (an indicator, a
+    // headlight) is not one long frame of builds, else a seen one in the render targets' frame format.
     using DrawState = std::tuple<int, bool, unsigned, unsigned>;
     void NoteDrawState(bool blended, unsigned texture);
     void WarmOneState(Vector3 eye, Vector3 forward);
     std::set<DrawState> seenStates_, warmedStates_;
     unsigned passFbo_ = 0;
+    unsigned probeFbo_ = 0, probeColor_ = 0, probeDepth_ = 0;
+    std::uint64_t frameSerial_ = 0, warmedFrame_ = 0;
     int litVariant_ = 0;  // of current_
     GpuMesh warmMesh_;
     std::array<std::unique_ptr<GlShader>, kVariants> lit_;

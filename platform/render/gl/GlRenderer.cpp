@@ -655,6 +655,22 @@ void GlRenderer::UseLit(int extra) {
     }
 }
 
+namespace {
+
+// Blended surfaces mix over what is behind and leave the depth as it was; the rest write it.
+void SetBlending(bool blended) {
+    if (blended) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+}
+
+}  // namespace
+
 void GlRenderer::BindMaterial(const Material* m, bool doubleSided) {
     if (!m) m = &defaultMaterial_;
     current_->Set("uColor", m->color());
@@ -672,14 +688,7 @@ void GlRenderer::BindMaterial(const Material* m, bool doubleSided) {
     glBindTexture(GL_TEXTURE_2D, texture);
     const bool blend = m->shading == Material::Shading::Transparent;
     NoteDrawState(blend, texture);
-    if (blend) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-    } else {
-        glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
-    }
+    SetBlending(blend);
     if (doubleSided)
         glDisable(GL_CULL_FACE);
     else
@@ -701,14 +710,7 @@ void GlRenderer::WarmOneState(Vector3 eye, Vector3 forward) {
         cameraVariant_ = camera;
         current_->Set("uModel", Matrix4x4::Translate(eye - forward * 10.0f));
         current_->SetMat3("uNormalMat", Matrix4x4::identity());
-        if (blended) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-        } else {
-            glDisable(GL_BLEND);
-            glDepthMask(GL_TRUE);
-        }
+        SetBlending(blended);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture);
         glBindVertexArray(warmMesh_.vao);

@@ -215,7 +215,13 @@ void GameManager::ShowFailReason() {
     else if (time_system && TimeSystem::CountsDown() && time_system->time <= 0.0f)
         line->text = "Time's up: the clock ran out";
     else
-        line->text = "";
+        line->text = fail_reason_;
+}
+
+void GameManager::FailWith(const std::string& why) {
+    if (level_ended_) return;
+    fail_reason_ = why;
+    ActivePanel(2);
 }
 
 bool GameManager::LevelEnded() const {

@@ -131,6 +131,8 @@ public:
     void ActivePanel(int panel);
     // The level has failed or been completed and paid; it stays ended, whatever the panels do after.
     bool LevelEnded() const;
+    // Fails the level (once) with a line under the failure panel's title saying why.
+    void FailWith(const std::string& why);
     // Some panel is open over the driving screen.
     bool AnyPanelShown() const;
     // Hides one panel.
@@ -192,6 +194,8 @@ private:
     platform::GameObject* Panel(int index) const;
     // The failure panel's line under its title: why the level failed, when the clock or the fuel ran out.
     void ShowFailReason();
+    // Why the level failed when no clock or tank says it (the water), shown by ShowFailReason.
+    std::string fail_reason_;
 
     // The start sequence has run; completion notices are ignored before it.
     bool sceneStarted_ = false;

@@ -15,8 +15,8 @@ void WaterDetection::Start() {
 void WaterDetection::OnCollisionEnter(Collision& collision) {
     if (!collision.gameObject || !collision.gameObject->CompareTag("Player") || !manager) return;
     // Failing a level that has already ended would pay its result a second time (the bus may bounce on the
-    // water).
-    if (!manager->LevelEnded()) manager->ActivePanel(2);
+    // water); FailWith does nothing then.
+    manager->FailWith("The bus drove into the water");
 }
 
 }  // namespace game

@@ -11,9 +11,11 @@
 #include "level/ResultShow.h"
 #include "level/TimeSystem.h"
 #include "platform/core/Core.h"
+#include "platform/physics/Collision.h"
 #include "platform/ui/UI.h"
 #include "loaders/GameContent.h"
 #include "scenes/GameplayScene.h"
+#include "traffic/WaterDetection.h"
 #include "vehicle/DistanceCalculation.h"
 
 using namespace platform;
@@ -104,11 +106,12 @@ TEST_F(GameplayLevelTest, CompletingTheHighestLevelUnlocksTheNextWithItsCompleti
 TEST_F(GameplayLevelTest, TheFailedPanelSaysWhenTheClockOrTheTankEndedTheLevel) {
     struct Case {
         const char* what;
-        int offer;  // -1: no offer, the level fails at once (a pedestrian hit, the water)
+        int offer;  // -1: no offer, the level fails at once (a pedestrian hit); -2: the bus lands in water
         const char* reason;
     };
     const Case cases[] = {{"clock", 0, "Time's up: the clock ran out"},
                           {"fuel", 1, "Out of fuel: the tank ran dry"},
+                          {"water", -2, "The bus drove into the water"},
                           {"other", -1, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,6 +126,12 @@ TEST_F(GameplayLevelTest, TheFailedPanelSaysWhenTheClockOrTheTankEndedTheLevel) 
         if (c.offer >= 0) {
             ASSERT_TRUE(OfferShown(c.offer));
             Click("CancelVideo");
+        } else if (c.offer == -2) {
+            auto* water = FindObjectOfType<WaterDetection>();
+            ASSERT_NE(water, nullptr);
+            Collision splash;
+            splash.gameObject = GameObject::FindWithTag("Player");
+            water->OnCollisionEnter(splash);
         } else {
             gm->ActivePanel(2);
         }

@@ -30,6 +30,8 @@ namespace {
 using K = SceneKit;
 
 constexpr Color kPanel{0.10f, 0.12f, 0.16f, 0.88f};
+// Panels over the driving screen hide what lies under them: a HUD button showing through reads as pressable.
+constexpr Color kDialog{0.10f, 0.12f, 0.16f, 0.98f};
 constexpr Color kShade{0.0f, 0.0f, 0.0f, 0.55f};
 constexpr Color kBlue{0.20f, 0.48f, 0.85f, 1.0f};
 constexpr Color kGreen{0.20f, 0.68f, 0.32f, 1.0f};
@@ -191,7 +193,7 @@ private:
         return p;
     }
     void Frame(Transform* panel, Vector2 size) {
-        K::AddImage(K::Widget("Frame", panel, K::kCentre, {0, 0}, size), kPanel, "panel");
+        K::AddImage(K::Widget("Frame", panel, K::kCentre, {0, 0}, size), kDialog, "panel");
     }
     Text* Title(Transform* panel, const std::string& text, float y) {
         return K::Label("Title", panel, K::kCentre, {0, y}, {700, 70}, text, 48);

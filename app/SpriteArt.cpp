@@ -167,6 +167,51 @@ void Choice(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 c, float scale, bool c
     if (chosen) ChosenMark(dl, min, max, AlphaOf(c), scale);
 }
 
+// The music toggle: a pair of quavers on a beam; switched off, a slash through them.
+void MusicIcon(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 c, float scale, bool on) {
+    const float s = std::min(max.x - min.x, max.y - min.y);
+    const ImVec2 o = Mid(min, max);
+    const float a = AlphaOf(c);
+    const ImU32 ink = on ? c : SpriteArt::WithAlpha(SpriteArt::Shade(c, 0.7f), 0.8f);
+    const float head = s * 0.13f, stem = std::max(1.5f, s * 0.07f);
+    const ImVec2 left{o.x - s * 0.2f, o.y + s * 0.25f}, right{o.x + s * 0.2f, o.y + s * 0.18f};
+    dl->AddCircleFilled(left, head, ink, 16);
+    dl->AddCircleFilled(right, head, ink, 16);
+    const float lx = left.x + head * 0.85f, rx = right.x + head * 0.85f;
+    dl->AddLine({lx, left.y}, {lx, o.y - s * 0.3f}, ink, stem);
+    dl->AddLine({rx, right.y}, {rx, o.y - s * 0.37f}, ink, stem);
+    dl->AddQuadFilled({lx - stem * 0.5f, o.y - s * 0.3f}, {rx + stem * 0.5f, o.y - s * 0.37f},
+                      {rx + stem * 0.5f, o.y - s * 0.22f}, {lx - stem * 0.5f, o.y - s * 0.15f}, ink);
+    if (!on)
+        dl->AddLine({min.x + s * 0.1f, max.y - s * 0.1f}, {max.x - s * 0.1f, min.y + s * 0.1f},
+                    SpriteArt::WithAlpha(IM_COL32(225, 60, 50, 255), a), std::max(2.0f, 3.0f * scale));
+}
+
+// The sound toggle: a loudspeaker with two waves; switched off, a cross where the waves were.
+void SpeakerIcon(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 c, float scale, bool on) {
+    const float s = std::min(max.x - min.x, max.y - min.y);
+    const ImVec2 o = Mid(min, max);
+    const float a = AlphaOf(c);
+    const ImU32 ink = on ? c : SpriteArt::WithAlpha(SpriteArt::Shade(c, 0.7f), 0.8f);
+    const float bx = o.x - s * 0.32f;
+    dl->AddRectFilled({bx, o.y - s * 0.12f}, {bx + s * 0.16f, o.y + s * 0.12f}, ink);
+    dl->AddQuadFilled({bx + s * 0.16f, o.y - s * 0.12f}, {bx + s * 0.36f, o.y - s * 0.3f},
+                      {bx + s * 0.36f, o.y + s * 0.3f}, {bx + s * 0.16f, o.y + s * 0.12f}, ink);
+    const float t = std::max(1.5f, s * 0.06f);
+    const ImVec2 w{bx + s * 0.36f, o.y};
+    if (on) {
+        for (float r : {s * 0.16f, s * 0.3f}) {
+            dl->PathArcTo(w, r, -0.8f, 0.8f, 12);
+            dl->PathStroke(ink, 0, t);
+        }
+    } else {
+        const ImU32 red = SpriteArt::WithAlpha(IM_COL32(225, 60, 50, 255), a);
+        const float x0 = w.x + s * 0.1f, x1 = w.x + s * 0.3f, h = s * 0.1f;
+        dl->AddLine({x0, o.y - h}, {x1, o.y + h}, red, std::max(2.0f, 3.0f * scale));
+        dl->AddLine({x0, o.y + h}, {x1, o.y - h}, red, std::max(2.0f, 3.0f * scale));
+    }
+}
+
 }  // namespace
 
 ImU32 SpriteArt::WithAlpha(ImU32 c, float a) {
@@ -241,6 +286,10 @@ void SpriteArt::Draw(ImDrawList* dl, const std::string& sprite, ImVec2 min, ImVe
         Minimap(dl, min, max, colour, scale);
     } else if (sprite == "choice_on" || sprite == "choice_off") {
         Choice(dl, min, max, colour, scale, sprite == "choice_on");
+    } else if (sprite == "music_on" || sprite == "music_off") {
+        MusicIcon(dl, min, max, colour, scale, sprite == "music_on");
+    } else if (sprite == "sound_on" || sprite == "sound_off") {
+        SpeakerIcon(dl, min, max, colour, scale, sprite == "sound_on");
     } else if (sprite == "chosen") {
         ChosenMark(dl, min, max, AlphaOf(colour), scale);
     } else if (sprite == "popup" || sprite == "slider" || HasTrack(sprite)) {

@@ -13,12 +13,19 @@
 #include <vector>
 
 #include "data/ProcessReset.h"
+#include "loaders/GameContent.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/os/SystemBrowser.h"
 #include "platform/settings/KeyValueStore.h"
 
 namespace game {
+
+// The content folder the game ships, loaded once for every test that builds a real scene from it.
+inline const GameContent& ShippedContent() {
+    static const GameContent content = GameContent::Load(GameContent::DefaultDirectory());
+    return content;
+}
 
 // Steps frames of frameSeconds until done() holds after one of them, for at most seconds of simulated time;
 // the simulated seconds taken, or -1 when done() never held.

@@ -33,11 +33,6 @@ using namespace platform;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-const GameContent& Content() {
-    static const GameContent content = GameContent::Load(GameContent::DefaultDirectory());
-    return content;
-}
-
 class LiveInputTest : public GameTest {
 protected:
     static void SetUpTestSuite() {
@@ -58,7 +53,7 @@ protected:
         GameTest::SetUp();
         Screen::SetSize(window->width(), window->height());
         DataStorage::current_level = 0;
-        GameplayScene::Build(Content());
+        GameplayScene::Build(ShippedContent());
         Engine::Tick(kFrame);
         gm = GameManager::instance.get();
         ASSERT_NE(gm, nullptr);

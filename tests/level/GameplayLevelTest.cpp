@@ -25,15 +25,10 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-const GameContent& Content() {
-    static const GameContent content = GameContent::Load(GameContent::DefaultDirectory());
-    return content;
-}
-
 class GameplayLevelTest : public GameTest {
 protected:
     void Load() {
-        GameplayScene::Build(Content(), GameplaySceneOptions{});
+        GameplayScene::Build(ShippedContent(), GameplaySceneOptions{});
         Engine::Tick(kFrame);
         gm = GameManager::instance.get();
         ASSERT_NE(gm, nullptr);
@@ -71,7 +66,7 @@ TEST_F(GameplayLevelTest, DecliningTheTimesUpOfferFailsAndPays) {
     gm->engine_start->GetComponent<Button>()->Press();
     Engine::Tick(kFrame);
     ASSERT_TRUE(clock->check);
-    EXPECT_FLOAT_EQ(clock->total_time, Content().levels.career[0].timeLimit);
+    EXPECT_FLOAT_EQ(clock->total_time, ShippedContent().levels.career[0].timeLimit);
 
     DataStorage::current_level_cash = 1000;
     DataStorage::ExperiencePoints(30);

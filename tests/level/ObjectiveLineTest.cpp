@@ -23,10 +23,9 @@ class ObjectiveLineTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        static const GameContent content = GameContent::Load(GameContent::DefaultDirectory());
         GameplaySceneOptions options;
         options.testLevel = true;
-        GameplayScene::Build(content, options);
+        GameplayScene::Build(ShippedContent(), options);
         Engine::Tick(1.0f / 60.0f);
         gm = GameManager::instance.get();
         line = FindObjectOfType<ObjectiveLine>();

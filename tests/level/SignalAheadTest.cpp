@@ -20,8 +20,7 @@ namespace {
 class SignalAheadTest : public GameTest {};
 
 TEST_F(SignalAheadTest, MarksTheRedLineOfTheBussLaneWithinRange) {
-    static const GameContent content = GameContent::Load(GameContent::DefaultDirectory());
-    GameplayScene::Build(content, {});
+    GameplayScene::Build(ShippedContent(), {});
     Engine::Tick(1.0f / 60.0f);
     GameManager* gm = GameManager::instance.get();
     ASSERT_NE(gm, nullptr);

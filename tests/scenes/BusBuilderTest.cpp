@@ -19,18 +19,13 @@ using namespace platform;
 namespace game {
 namespace {
 
-const GameContent& Content() {
-    static const GameContent content = GameContent::Load(GameContent::DefaultDirectory());
-    return content;
-}
-
 class BusBuilderTest : public GameTest {
 protected:
     GameObject* Bus(int i) {
         BusBuilder::Options o;
         o.lamps = BusBuilder::LampMaterials::Make();
-        o.colour = Content().vehicles.colours[static_cast<std::size_t>(i)];
-        return BusBuilder::Build(Content().vehicles.figures.vehicles[static_cast<std::size_t>(i)], i, o,
+        o.colour = ShippedContent().vehicles.colours[static_cast<std::size_t>(i)];
+        return BusBuilder::Build(ShippedContent().vehicles.figures.vehicles[static_cast<std::size_t>(i)], i, o,
                                  nullptr);
     }
 };
@@ -38,7 +33,7 @@ protected:
 constexpr int kW = 1280, kH = 720;
 
 TEST_F(BusBuilderTest, FromTheDriversSeatTheRoadTheInstrumentsAndTheDisplayAreInView) {
-    const int count = static_cast<int>(Content().vehicles.figures.vehicles.size());
+    const int count = static_cast<int>(ShippedContent().vehicles.figures.vehicles.size());
     ASSERT_GE(count, 7);
     for (int i = 0; i < count; ++i) {
         SCOPED_TRACE("vehicle " + std::to_string(i));

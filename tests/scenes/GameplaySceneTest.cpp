@@ -49,11 +49,6 @@ using namespace platform;
 namespace game {
 namespace {
 
-const GameContent& Content() {
-    static const GameContent content = GameContent::Load(GameContent::DefaultDirectory());
-    return content;
-}
-
 Transform* Path(GameObject* g, const std::string& path) {
     return g ? g->transform().Find(path) : nullptr;
 }
@@ -69,7 +64,7 @@ protected:
     void Load(bool testLevel = true) {
         GameplaySceneOptions options;
         options.testLevel = testLevel;
-        GameplayScene::Build(Content(), options);
+        GameplayScene::Build(ShippedContent(), options);
         Engine::Tick(1.0f / 60.0f);
         events = GameObject::Find("EventHandling");
         gm = GameManager::instance.get();
@@ -322,7 +317,7 @@ TEST_F(GameplaySceneTest, HudIsReadableAndControlsDoNotOverlap) {
 TEST_F(GameplaySceneTest, StopsCarryTheirCiviliansSpotsAndBays) {
     Load(false);
     for (int l = 0; l < 10; ++l) {
-        const LevelTable::CareerLevel& level = Content().levels.career[static_cast<std::size_t>(l)];
+        const LevelTable::CareerLevel& level = ShippedContent().levels.career[static_cast<std::size_t>(l)];
         Transform* root = &gm->levels[static_cast<std::size_t>(l)]->transform();
         for (std::size_t k = 0; k < level.stops.size(); ++k) {
             Transform* stop = root->Find("Stop" + std::to_string(k));
@@ -381,7 +376,7 @@ TEST_F(GameplaySceneTest, RoadsAreOnTheRoadLayerAndPedestriansCanWalk) {
     Load();
     ASSERT_TRUE(NavMesh::HasMesh());
     const int road = Layers::NameToLayer("Road");
-    const LevelTable::CareerLevel& test = Content().levels.test;
+    const LevelTable::CareerLevel& test = ShippedContent().levels.test;
     for (const LevelTable::Stop& s : test.stops) {
         RaycastHit hit;
         ASSERT_TRUE(Physics::Raycast(s.position + Vector3{0, 5, 0}, Vector3::down(), 10.0f, 1 << road, hit));
@@ -394,7 +389,7 @@ TEST_F(GameplaySceneTest, RoadsAreOnTheRoadLayerAndPedestriansCanWalk) {
     EXPECT_TRUE(
         NavMesh::CalculatePath(civilian, stop->position() + stop->right() * 1.3f, NavMesh::AllAreas, path));
     EXPECT_FALSE(path.corners().empty());
-    EXPECT_TRUE(NavMesh::CalculatePath(civilian, Content().city.Junction(5, 5) + Vector3{11, 0.15f, 11},
+    EXPECT_TRUE(NavMesh::CalculatePath(civilian, ShippedContent().city.Junction(5, 5) + Vector3{11, 0.15f, 11},
                                        NavMesh::AllAreas, path));
 }
 
@@ -420,12 +415,12 @@ TEST_F(GameplaySceneTest, EachModeBringsOutItsBusAtItsStart) {
         const Vector3 p = bus->transform().position();
         bool atStart = false;
         if (c.mode == 1) {
-            for (const auto& s : Content().levels.freeStarts)
+            for (const auto& s : ShippedContent().levels.freeStarts)
                 atStart = atStart || Vector3::Distance({s.position.x, 0, s.position.z}, {p.x, 0, p.z}) < 0.5f;
         } else {
             const Vector3 s = c.bonus >= 0
-                                  ? Content().levels.bonus[static_cast<std::size_t>(c.bonus)].start.position
-                                  : Content().levels.career[static_cast<std::size_t>(c.level)].start.position;
+                                  ? ShippedContent().levels.bonus[static_cast<std::size_t>(c.bonus)].start.position
+                                  : ShippedContent().levels.career[static_cast<std::size_t>(c.level)].start.position;
             atStart = Vector3::Distance({s.x, 0, s.z}, {p.x, 0, p.z}) < 0.5f;
         }
         EXPECT_TRUE(atStart) << c.bus << " at " << p.x << ", " << p.z;
@@ -437,7 +432,7 @@ TEST_F(GameplaySceneTest, EachModeBringsOutItsBusAtItsStart) {
 }
 
 TEST_F(GameplaySceneTest, HomeAndNextLandOnTheMenus) {
-    auto content = std::make_shared<GameContent>(Content());
+    auto content = std::make_shared<GameContent>(ShippedContent());
     MenuScenes::Register(content);
     GameplayScene::Register(content, GameplaySceneOptions{true, ""});
     SceneManager::LoadSceneImmediate(6);

@@ -28,11 +28,6 @@ using namespace platform;
 namespace game {
 namespace {
 
-const GameContent& Content() {
-    static const GameContent content = GameContent::Load(GameContent::DefaultDirectory());
-    return content;
-}
-
 std::string Show(const Rect& r) {
     std::ostringstream s;
     s << "(" << r.x << ", " << r.y << ", " << r.width << " x " << r.height << ")";
@@ -60,7 +55,7 @@ protected:
         GameTest::SetUp();
         Screen::SetSize(GetParam().width, GetParam().height);
         Camera::SetScreenSize(GetParam().width, GetParam().height);
-        GameplayScene::Build(Content(), {});
+        GameplayScene::Build(ShippedContent(), {});
         Engine::Tick(1.0f / 60.0f);
         gm = GameManager::instance.get();
         ASSERT_NE(gm, nullptr);

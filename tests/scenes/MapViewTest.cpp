@@ -28,16 +28,11 @@ using namespace platform;
 namespace game {
 namespace {
 
-const GameContent& Content() {
-    static const GameContent content = GameContent::Load(GameContent::DefaultDirectory());
-    return content;
-}
-
 class MapViewTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        GameplayScene::Build(Content(), {});
+        GameplayScene::Build(ShippedContent(), {});
         Tick();
         gm = GameManager::instance.get();
         ASSERT_NE(gm, nullptr);

@@ -43,11 +43,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-const GameContent& Content() {
-    static const GameContent content = GameContent::Load(GameContent::DefaultDirectory());
-    return content;
-}
-
 template <class T>
 std::vector<T*> Under(GameObject* root) {
     return root->GetComponentsInChildren<T>(true);
@@ -63,7 +58,7 @@ protected:
         GameTest::SetUp();
         GameplaySceneOptions options;
         options.testLevel = true;
-        GameplayScene::Build(Content(), options);
+        GameplayScene::Build(ShippedContent(), options);
         Engine::Tick(kFrame);
         gm = GameManager::instance.get();
         ASSERT_NE(gm, nullptr);
@@ -71,7 +66,7 @@ protected:
         bus = GameObject::FindWithTag("Player");
         ASSERT_NE(bus, nullptr);
     }
-    const LevelTable::CareerLevel& Data() const { return Content().levels.test; }
+    const LevelTable::CareerLevel& Data() const { return ShippedContent().levels.test; }
     std::vector<GameObject*> Cars() const {
         std::vector<GameObject*> cars;
         for (TrafficStop* t : Under<TrafficStop>(level))
@@ -134,7 +129,7 @@ TEST_F(TestLevelTest, EveryKindOfLevelObjectIsThere) {
          }},
         {"a signal group of three poles laid out for the cycle, on a junction between two stops",
          [&](std::string& why) {
-             const StreetPlan plan(Content().city);
+             const StreetPlan plan(ShippedContent().city);
              std::vector<StreetPlan::Pass> passes;
              const auto& s0 = Data().stops[0];
              const auto& s1 = Data().stops[1];
@@ -196,7 +191,7 @@ TEST_F(TestLevelTest, EveryKindOfLevelObjectIsThere) {
              const auto cash = Under<CashPickups>(level);
              if (cash.empty()) return why = "none", false;
              for (CashPickups* c : cash)
-                 if (!Content().city.OnRoad(c->transform().position()) || !IsTrigger(c->gameObject()))
+                 if (!ShippedContent().city.OnRoad(c->transform().position()) || !IsTrigger(c->gameObject()))
                      return why = "off the road", false;
              return true;
          }},

@@ -20,11 +20,6 @@ using namespace platform;
 namespace game {
 namespace {
 
-const GameContent& Content() {
-    static const GameContent content = GameContent::Load(GameContent::DefaultDirectory());
-    return content;
-}
-
 class TrafficLaneTest : public GameTest {};
 
 TEST_F(TrafficLaneTest, CarsKeepTheirLaneOnEveryStretchAfterTheirTurns) {
@@ -32,8 +27,8 @@ TEST_F(TrafficLaneTest, CarsKeepTheirLaneOnEveryStretchAfterTheirTurns) {
     DataStorage::current_mode = 0;
     DataStorage::current_level = 5;
     DataStorage::bonus_level = -1;
-    GameplayScene::Build(Content());
-    const StreetPlan plan(Content().city);
+    GameplayScene::Build(ShippedContent());
+    const StreetPlan plan(ShippedContent().city);
     const float pitch = plan.city().pitch(), lane = plan.innerLane();
     // The middle of a stretch: this far from both junctions' centres (a turn is over well before).
     const float clear = plan.halfWidth() + 12.0f;

@@ -39,6 +39,8 @@ using namespace platform;
 namespace {
 
 constexpr float kPi = 3.14159265f;
+// Solid runs shorter than this stay in the textured draw (a switch of program costs about that much).
+constexpr unsigned kMinSolidRun = 16;
 // Font sizes baked into the atlas; texts pick the smallest at least as large as they are drawn (or the
 // largest), so glyphs are scaled down, never blown up much.
 constexpr float kFontSizes[] = {16.0f, 28.0f, 48.0f, 72.0f};
@@ -188,12 +190,150 @@ struct WidgetPainter::Context {
     std::vector<std::pair<float, ImFont*>> fonts;
     bool backend = false;
     GLuint fontTexture = 0;
+    // ImGui's shader without the texture fetch, for solid fills; made on first use with the attribute
+    // places of ImGui's own program (0: not made yet; failed: solid runs stay on ImGui's program).
+    GLuint solidProgram = 0;
+    GLint solidProjection = -1;
+    bool solidFailed = false;
+    float projection[16] = {};
     ~Context() {
+        if (solidProgram) glDeleteProgram(solidProgram);
         if (fontTexture) glDeleteTextures(1, &fontTexture);
         if (backend) ImGui_ImplOpenGL3_Shutdown();
         if (imgui) ImGui::DestroyContext(imgui);
     }
 };
+
+namespace {
+
+GLuint CompileSolidProgram(GLuint imguiProgram) {
+    static const char* const kVertex =
+        "#version 330 core\n"
+        "uniform mat4 ProjMtx;\n"
+        "in vec2 Position;\n"
+        "in vec4 Color;\n"
+        "out vec4 Frag_Color;\n"
+        "void main() { Frag_Color = Color; gl_Position = ProjMtx * vec4(Position, 0.0, 1.0); }\n";
+    static const char* const kFragment =
+        "#version 330 core\n"
+        "in vec4 Frag_Color;\n"
+        "out vec4 Out_Color;\n"
+        "void main() { Out_Color = Frag_Color; }\n";
+    const auto stage = [](GLenum type, const char* src) {
+        const GLuint sh = glCreateShader(type);
+        glShaderSource(sh, 1, &src, nullptr);
+        glCompileShader(sh);
+        GLint ok = 0;
+        glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            glDeleteShader(sh);
+            return 0u;
+        }
+        return sh;
+    };
+    const GLint position = glGetAttribLocation(imguiProgram, "Position");
+    const GLint colour = glGetAttribLocation(imguiProgram, "Color");
+    if (position < 0 || colour < 0) return 0;
+    const GLuint vs = stage(GL_VERTEX_SHADER, kVertex), fs = stage(GL_FRAGMENT_SHADER, kFragment);
+    GLuint program = 0;
+    if (vs && fs) {
+        program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        // The vertex array is ImGui's: read it from the same places.
+        glBindAttribLocation(program, static_cast<GLuint>(position), "Position");
+        glBindAttribLocation(program, static_cast<GLuint>(colour), "Color");
+        glLinkProgram(program);
+        GLint ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return program;
+}
+
+// Draw-list callback before a run of solid fills: ImGui's program is current, switch to the one without
+// the fetch (left as it is if that cannot be made: the white texel gives the same colour).
+void UseSolidProgram(const ImDrawList*, const ImDrawCmd* cmd) {
+    auto* ctx = static_cast<WidgetPainter::Context*>(cmd->UserCallbackData);
+    if (!ctx->solidProgram && !ctx->solidFailed) {
+        GLint current = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+        ctx->solidProgram = CompileSolidProgram(static_cast<GLuint>(current));
+        ctx->solidFailed = ctx->solidProgram == 0;
+        if (ctx->solidProgram) ctx->solidProjection = glGetUniformLocation(ctx->solidProgram, "ProjMtx");
+    }
+    if (!ctx->solidProgram) return;
+    glUseProgram(ctx->solidProgram);
+    glUniformMatrix4fv(ctx->solidProjection, 1, GL_FALSE, ctx->projection);
+}
+
+}  // namespace
+
+void WidgetPainter::SplitSolidFills(ImDrawList& list, ImVec2 whiteUv, void* font,
+                                    void (*solid)(const ImDrawList*, const ImDrawCmd*), void* data,
+                                    unsigned minTriangles) {
+    ImVector<ImDrawCmd> out;
+    out.reserve(list.CmdBuffer.Size * 2);
+    bool solidOn = false;
+    const auto callback = [&](const ImDrawCmd& like, ImDrawCallback fn, void* fnData) {
+        ImDrawCmd c = like;
+        c.ElemCount = 0;
+        c.UserCallback = fn;
+        c.UserCallbackData = fnData;
+        out.push_back(c);
+    };
+    const auto emit = [&](const ImDrawCmd& like, unsigned first, unsigned count, bool isSolid) {
+        if (count == 0) return;
+        if (isSolid != solidOn) {
+            callback(like, isSolid ? solid : ImDrawCallback_ResetRenderState, isSolid ? data : nullptr);
+            solidOn = isSolid;
+        }
+        ImDrawCmd c = like;
+        c.IdxOffset = first;
+        c.ElemCount = count;
+        out.push_back(c);
+    };
+    const auto white = [&](ImDrawIdx i, unsigned vtxOffset) {
+        const ImDrawVert& v = list.VtxBuffer[static_cast<int>(i + vtxOffset)];
+        return v.uv.x == whiteUv.x && v.uv.y == whiteUv.y;
+    };
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+        if (cmd.UserCallback || cmd.TextureId != font) {
+            if (!cmd.UserCallback && solidOn) {
+                callback(cmd, ImDrawCallback_ResetRenderState, nullptr);
+                solidOn = false;
+            }
+            out.push_back(cmd);
+            continue;
+        }
+        const unsigned end = cmd.IdxOffset + cmd.ElemCount;
+        unsigned textured = cmd.IdxOffset;  // start of the textured stretch not yet emitted
+        unsigned i = cmd.IdxOffset;
+        while (i < end) {
+            unsigned j = i;
+            while (j + 3 <= end && white(list.IdxBuffer[static_cast<int>(j)], cmd.VtxOffset) &&
+                   white(list.IdxBuffer[static_cast<int>(j + 1)], cmd.VtxOffset) &&
+                   white(list.IdxBuffer[static_cast<int>(j + 2)], cmd.VtxOffset))
+                j += 3;
+            if ((j - i) / 3 >= minTriangles) {
+                emit(cmd, textured, i - textured, false);
+                emit(cmd, i, j - i, true);
+                textured = j;
+                i = j;
+            } else {
+                i = j + 3;
+            }
+        }
+        emit(cmd, textured, end - textured, false);
+    }
+    if (solidOn && !out.empty()) callback(out.back(), ImDrawCallback_ResetRenderState, nullptr);
+    list.CmdBuffer.swap(out);
+}
 
 WidgetPainter::WidgetPainter() = default;
 WidgetPainter::~WidgetPainter() = default;
@@ -277,7 +417,19 @@ void WidgetPainter::Draw(int width, int height, float dt, GlRenderer& renderer, 
     if (!overlay.empty()) DrawOverlay(dl, overlay);
 
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    ImDrawData* data = ImGui::GetDrawData();
+    if (!ctx_->solidFailed) {
+        // Most of the HUD's pixels are solid fills; software GL pays a filtered fetch for each, for white.
+        const float l = data->DisplayPos.x, r = l + data->DisplaySize.x;
+        const float t = data->DisplayPos.y, b = t + data->DisplaySize.y;
+        const float m[16] = {2.0f / (r - l), 0, 0, 0, 0, 2.0f / (t - b), 0, 0, 0, 0, -1.0f, 0,
+                             (r + l) / (l - r), (t + b) / (b - t), 0, 1.0f};
+        std::copy(std::begin(m), std::end(m), ctx_->projection);
+        for (int n = 0; n < data->CmdListsCount; ++n)
+            SplitSolidFills(*data->CmdLists[n], io.Fonts->TexUvWhitePixel, io.Fonts->TexID, UseSolidProgram,
+                            ctx_.get(), kMinSolidRun);
+    }
+    ImGui_ImplOpenGL3_RenderDrawData(data);
 }
 
 void WidgetPainter::DrawCanvas(ImDrawList* dl, Canvas& canvas) {

@@ -18,6 +18,8 @@
 #include "platform/core/Math.h"
 
 struct ImDrawList;
+struct ImDrawCmd;
+struct ImVec2;
 struct ImFont;
 
 namespace platform {
@@ -61,8 +63,17 @@ public:
     const platform::Minimap* shownMap() const { return shownMap_; }
     const Stats& lastStats() const { return stats_; }
 
-private:
+    // Splits list's draws on the font atlas into runs of solid fills (every corner on the atlas's white
+    // pixel, so the fetch gives white) and the rest, so the fills can skip the texture fetch: before each
+    // solid run a callback `solid` (carrying data), after it ImGui's own state again. Runs shorter than
+    // minTriangles stay in the textured draw, as a switch costs more than they save. Order is kept.
+    static void SplitSolidFills(ImDrawList& list, ImVec2 whiteUv, void* font, void (*solid)(const ImDrawList*, const ImDrawCmd*),
+                                void* data, unsigned minTriangles);
+
+    // The ImGui context and GL objects (opaque; public so the draw callbacks can reach it).
     struct Context;
+
+private:
     void DrawCanvas(ImDrawList* dl, platform::Canvas& canvas);
     void DrawWorldCanvas(ImDrawList* dl, platform::Canvas& canvas);
     void DrawImage(ImDrawList* dl, const platform::Image& image, platform::Color colour, float scale,

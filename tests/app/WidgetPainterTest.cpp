@@ -6,6 +6,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "TestSupport.h"
 #include "app/WidgetPainter.h"
 #include "app/Window.h"
+#include "imgui.h"
 #include "platform/core/Core.h"
 #include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
@@ -223,6 +225,75 @@ TEST_F(WidgetPainterTest, TextsSitAtTheirAlignmentAndBoxesAreDrawn) {
     EXPECT_GT(plate.b, 0.05f);
     EXPECT_LT(plate.r, 0.2f);
     EXPECT_EQ(painter->lastStats().guiCommands, 1);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+void MarkSolid(const ImDrawList*, const ImDrawCmd*) {}
+
+// Fills are taken off the font atlas's draw in runs long enough to pay for the switch, every index is drawn
+// once in its order, and ImGui's own state is back for texts, pictures and the next list.
+TEST(SolidFillSplitTest, SolidRunsAreCutOutInOrderAndStateIsRestored) {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGuiContext* ctx = ImGui::CreateContext();
+    ImGui::SetCurrentContext(ctx);
+    ImGuiIO& io = ImGui::GetIO();
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+    void* font = reinterpret_cast<void*>(std::intptr_t{7});
+    void* picture = reinterpret_cast<void*>(std::intptr_t{9});
+    io.Fonts->SetTexID(font);
+    io.DisplaySize = {200, 200};
+    io.IniFilename = nullptr;
+    ImGui::NewFrame();  // sets up the lists' shared data (font, curve tables)
+    int tag = 0;
+    {
+        ImDrawList dl(ImGui::GetDrawListSharedData());
+        dl._ResetForNewFrame();
+        dl.PushClipRectFullScreen();
+        dl.PushTextureID(font);
+        dl.AddRectFilled({0, 0}, {100, 40}, IM_COL32(10, 20, 30, 200), 8.0f);  // a rounded plate: many triangles
+        dl.AddText(io.Fonts->Fonts[0], 13.0f, {5, 5}, IM_COL32_WHITE, "Go");
+        dl.AddRectFilled({0, 50}, {10, 60}, IM_COL32(255, 0, 0, 255));  // two triangles: stays textured
+        dl.AddImage(picture, {0, 70}, {20, 90});
+        dl.AddCircleFilled({50, 100}, 20.0f, IM_COL32(0, 255, 0, 128), 32);
+        dl.PopTextureID();
+        std::vector<ImDrawIdx> before;
+        for (const ImDrawCmd& c : dl.CmdBuffer)
+            for (unsigned i = 0; i < c.ElemCount; ++i) before.push_back(dl.IdxBuffer[static_cast<int>(c.IdxOffset + i)]);
+
+        WidgetPainter::SplitSolidFills(dl, io.Fonts->TexUvWhitePixel, font, MarkSolid, &tag, 16);
+
+        std::vector<ImDrawIdx> after;
+        std::string kinds;  // S: solid program on, R: ImGui's state back, s/t/p: solid, textured, picture draw
+        bool solid = false;
+        for (const ImDrawCmd& c : dl.CmdBuffer) {
+            if (c.UserCallback == MarkSolid) {
+                EXPECT_EQ(c.UserCallbackData, &tag);
+                kinds += 'S', solid = true;
+            } else if (c.UserCallback == ImDrawCallback_ResetRenderState) {
+                kinds += 'R', solid = false;
+            } else if (c.ElemCount) {
+                for (unsigned i = 0; i < c.ElemCount; ++i) {
+                    const ImDrawIdx idx = dl.IdxBuffer[static_cast<int>(c.IdxOffset + i)];
+                    after.push_back(idx);
+                    const ImVec2 uv = dl.VtxBuffer[static_cast<int>(idx + c.VtxOffset)].uv;
+                    if (solid) EXPECT_TRUE(uv.x == io.Fonts->TexUvWhitePixel.x && uv.y == io.Fonts->TexUvWhitePixel.y);
+                }
+                kinds += c.TextureId == picture ? 'p' : solid ? 's' : 't';
+            }
+        }
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(kinds, "SsRtpSsR");
+    }
+    ImGui::EndFrame();
+    ImGui::DestroyContext(ctx);
+    ImGui::SetCurrentContext(previous);
 }
 
 }  // namespace

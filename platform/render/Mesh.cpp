@@ -30,6 +30,16 @@ void Mesh::setTriangles(std::vector<int> t) {
     ++version_;
 }
 
+void Mesh::ReleaseLists() {
+    // Swapped with empties so the memory goes back, not just the sizes.
+    std::vector<Vector3>().swap(vertices_);
+    std::vector<Vector3>().swap(normals_);
+    std::vector<Vector2>().swap(uv_);
+    std::vector<Color>().swap(colors_);
+    std::vector<int>().swap(triangles_);
+    readable_ = false;
+}
+
 void Mesh::Clear() {
     vertices_.clear();
     normals_.clear();

@@ -44,6 +44,11 @@ public:
     void RecalculateBounds();
     // Grows with every change, so a renderer knows when to upload again.
     std::uint64_t version() const { return version_; }
+    // Frees the lists once the GPU holds its own copy: the mesh is still drawn, but reads as empty and
+    // cannot be uploaded again. Only for meshes nothing reads back (no collider, no later merge); the
+    // bounds stay.
+    void ReleaseLists();
+    bool readable() const { return readable_; }
 
     // A box of the given size; 24 vertices, so each face has its own normal.
     static std::shared_ptr<Mesh> Box(Vector3 size = Vector3::one());
@@ -74,6 +79,7 @@ private:
     std::vector<int> triangles_;
     Bounds bounds_;
     std::uint64_t version_ = 1;
+    bool readable_ = true;
 };
 
 }  // namespace platform

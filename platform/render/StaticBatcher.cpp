@@ -203,7 +203,7 @@ void SortByWidth(const std::vector<Vector3>& pos, std::vector<int>& tri, std::ar
 }  // namespace
 
 int StaticBatcher::Batch::IndicesFor(float metresPerPixel) const {
-    const int all = mesh ? static_cast<int>(mesh->triangles().size()) : 0;
+    const int all = indices;
     for (std::size_t k = kWidths.size(); k-- > 0;)
         if (kWidths[k] * 3.0f >= metresPerPixel) return k + 1 < kWidths.size() ? wider[k + 1] : all;
     return wider[0];
@@ -248,7 +248,9 @@ void StaticBatcher::Merge(Group& g) {
         }
     }
     SortByWidth(pos, tri, g.batch.wider);
-    if (!g.batch.mesh) g.batch.mesh = std::make_shared<Mesh>("Merged city");
+    g.batch.indices = static_cast<int>(tri.size());
+    // A fresh mesh: the renderer frees the lists of the one it has uploaded.
+    g.batch.mesh = std::make_shared<Mesh>("Merged city");
     g.batch.mesh->setVertices(std::move(pos));
     g.batch.mesh->setNormals(std::move(nrm));
     g.batch.mesh->setUv(std::move(uv));

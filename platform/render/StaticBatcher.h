@@ -37,7 +37,7 @@ public:
     static constexpr std::array<float, 3> kWidths = {0.5f, 0.15f, 0.04f};
 
     struct Batch {
-        std::shared_ptr<Mesh> mesh;  // world space, its triangles widest first
+        std::shared_ptr<Mesh> mesh;  // world space, its triangles widest first; a new one at every merge
         std::shared_ptr<Material> material;
         int layer = 0;
         Bounds bounds;
@@ -46,6 +46,7 @@ public:
         // wider[k]: how many of the mesh's indices, from the start, belong to triangles at least kWidths[k]
         // wide; a far view can draw just those, as the narrower ones would cover less than a pixel.
         std::array<int, 3> wider{};
+        int indices = 0;  // all of them (the renderer may free the mesh's lists once it has uploaded them)
 
         // The indices (from the start) to draw when a pixel spans metresPerPixel here: what keeps at least
         // a third of a pixel across.

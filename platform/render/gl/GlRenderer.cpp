@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
@@ -243,15 +244,16 @@ Matrix4x4 ViewFromPlacement(Vector3 position, Quaternion rotation) {
 
 GlRenderer::GlRenderer() = default;
 
+void GlRenderer::FreeBuffers(GpuMesh& g) {
+    if (g.vao) glDeleteVertexArrays(1, &g.vao);
+    if (g.vbo) glDeleteBuffers(1, &g.vbo);
+    if (g.ebo) glDeleteBuffers(1, &g.ebo);
+}
+
 GlRenderer::~GlRenderer() {
-    auto dropMesh = [](GpuMesh& g) {
-        if (g.vao) glDeleteVertexArrays(1, &g.vao);
-        if (g.vbo) glDeleteBuffers(1, &g.vbo);
-        if (g.ebo) glDeleteBuffers(1, &g.ebo);
-    };
-    for (auto& [key, g] : meshes_) dropMesh(g);
-    dropMesh(lineMesh_);
-    dropMesh(warmMesh_);
+    for (auto& [key, g] : meshes_) FreeBuffers(g);
+    FreeBuffers(lineMesh_);
+    FreeBuffers(warmMesh_);
     for (auto& [key, t] : textures_) {
         if (t.texture) glDeleteTextures(1, &t.texture);
         if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
@@ -362,7 +364,8 @@ void GlRenderer::UploadInto(GpuMesh& g, const Mesh& mesh) {
 GlRenderer::GpuMesh& GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
     GpuMesh& g = meshes_[mesh.get()];
     // A new mesh may reuse a freed one's address: the weak owner tells them apart.
-    if (g.owner.lock() != mesh || g.version != mesh->version()) {
+    // A mesh whose lists are freed keeps the copy it has here.
+    if ((g.owner.lock() != mesh || g.version != mesh->version()) && mesh->readable()) {
         g.owner = mesh;
         UploadInto(g, *mesh);
     }
@@ -482,12 +485,30 @@ void GlRenderer::EnsureFrame(int width, int height) {
     }
 }
 
+void GlRenderer::DropMergedSources() {
+    if (sourcesGeneration_ == batcher_.generation()) return;
+    sourcesGeneration_ = batcher_.generation();
+    // A mesh shared with something drawn on its own (or one that leaves the city later) is uploaded again
+    // when drawn; its lists are still there.
+    std::unordered_set<const Mesh*> drawnAlone, mergedOnly;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        auto* mr = dynamic_cast<MeshRenderer*>(items_[i].renderer);
+        if (!mr || !mr->mesh()) continue;
+        (merged_[i] ? mergedOnly : drawnAlone).insert(mr->mesh().get());
+    }
+    for (const Mesh* m : mergedOnly) {
+        if (drawnAlone.count(m)) continue;
+        auto it = meshes_.find(m);
+        if (it == meshes_.end()) continue;
+        FreeBuffers(it->second);
+        meshes_.erase(it);
+    }
+}
+
 void GlRenderer::DropExpired() {
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (it->second.owner.expired()) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vbo);
-            glDeleteBuffers(1, &it->second.ebo);
+            FreeBuffers(it->second);
             it = meshes_.erase(it);
         } else {
             ++it;
@@ -1000,7 +1021,13 @@ void GlRenderer::RenderFrame(int width, int height) {
     items_ = RenderScene::Renderers();
     batcher_.Update(items_, merged_);
     // Newly merged squares go to the GPU now, a few a frame, not all at once when the camera turns to them.
-    for (const StaticBatcher::Batch* b : batcher_.batches()) Upload(b->mesh);
+    DropMergedSources();
+    // The GPU copy is all that is drawn from then on (the batcher merges into a new mesh), so the CPU
+    // lists go.
+    for (const StaticBatcher::Batch* b : batcher_.batches()) {
+        Upload(b->mesh);
+        if (b->mesh->readable()) b->mesh->ReleaseLists();
+    }
     SunSetup sun = PrepareSun(lights, focus);
 
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);

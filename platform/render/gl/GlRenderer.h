@@ -146,6 +146,9 @@ private:
     GpuTexture& TextureEntry(const std::shared_ptr<Texture>& tex);
     void EnsureFrame(int width, int height);
     void DropExpired();
+    static void FreeBuffers(GpuMesh& g);
+    // Frees the GPU copies of meshes now drawn only as part of the merged city.
+    void DropMergedSources();
     SunSetup PrepareSun(const std::vector<Light*>& lights, Camera* focus);
     Matrix4x4 SunViewProj(Vector3 direction, Vector3 centre, float halfSize) const;
     void EnsureShadowMap(ShadowMap& map, int size);
@@ -171,6 +174,7 @@ private:
     unsigned passFbo_ = 0;
     unsigned probeFbo_ = 0, probeColor_ = 0, probeDepth_ = 0;
     std::uint64_t frameSerial_ = 0, warmedFrame_ = 0;
+    std::uint64_t sourcesGeneration_ = 0;  // the batcher's generation DropMergedSources last looked at
     int litVariant_ = 0;  // of current_
     GpuMesh warmMesh_;
     std::array<std::unique_ptr<GlShader>, kVariants> lit_;

@@ -186,3 +186,33 @@ TEST_F(StaticBatcherTest, FarViewsLeaveOutOnlyTheTrianglesTooNarrowToShow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The renderer frees a batch's lists once uploaded: the batch still counts its indices, and a group that
+// changes is merged into a new mesh rather than into the freed one.
+TEST_F(StaticBatcherTest, ABatchWhoseListsAreFreedIsMergedAgainIntoANewMesh) {
+    Box("Red", {6, 0.5f, 0}, Color(1, 0, 0));
+    GameObject* gone = Box("Blue", {2, 0.5f, 0}, Color(0, 0, 1));
+    Settle();
+    ASSERT_EQ(batcher.batches().size(), 1u);
+    const StaticBatcher::Batch& b = *batcher.batches()[0];
+    const std::shared_ptr<Mesh> freed = b.mesh;
+    freed->ReleaseLists();
+    EXPECT_FALSE(freed->readable());
+    EXPECT_TRUE(freed->triangles().empty());
+    EXPECT_EQ(b.IndicesFor(0.0f), 72);
+    EXPECT_NEAR(b.bounds.max().x, 6.5f, 1e-4f);
+
+    Destroy(gone);
+    Engine::Tick(0.02f);  // the destroy happens at the end of the frame
+    Frame();
+    ASSERT_EQ(batcher.batches().size(), 1u);
+    const StaticBatcher::Batch& left = *batcher.batches()[0];
+    ASSERT_NE(left.mesh, freed);
+    EXPECT_TRUE(left.mesh->readable());
+    EXPECT_EQ(left.mesh->vertexCount(), 24);
+    EXPECT_EQ(left.IndicesFor(0.0f), 36);
+}
+
+}  // namespace

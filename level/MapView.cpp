@@ -69,6 +69,11 @@ void MapView::Close() {
 }
 
 void MapView::Update() {
+    if (Canvas* slot = offerCanvas.get()) {
+        GameManager* gm = manager.get();
+        const bool mapShown = gm && gm->minimapUI && gm->minimapUI->enabled();
+        if (slot->enabled() != mapShown) slot->setEnabled(mapShown);
+    }
     if (!open_) return;
     if (!CanStayOpen()) {
         Close();

@@ -14,6 +14,7 @@
 #include "platform/core/Routine.h"
 
 namespace platform {
+class Canvas;
 class GameObject;
 class RectTransform;
 }  // namespace platform
@@ -38,6 +39,8 @@ public:
     platform::Ref<platform::RectTransform> frame;
     // The unlock offer, which blinks when a locked map is asked for.
     platform::Ref<platform::GameObject> offer;
+    // The offer's own canvas, drawn exactly while the small map's is (not at a stop with the engine off).
+    platform::Ref<platform::Canvas> offerCanvas;
 
     bool isOpen() const { return open_; }
     // The map may open now: engine running, outside the cabin view, unlocked, no panel, level playing.

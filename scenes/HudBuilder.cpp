@@ -254,9 +254,14 @@ private:
         h_.minimap->smallScreenObjects.emplace_back(tab);
         h_.minimapCanvas->setEnabled(false);
         // The offer to unlock the map lies over the map's lower edge, but in the overlay itself: when the map
-        // goes onto the cabin display the offer stays here, where a finger can press it.
-        h_.unlockMap = K::MakeButton("UnlockMap", b, K::kUpperRight, {-30, -198}, {220, 56}, "Map  (video)",
-                                     kAmber, Call(gm_, &GameManager::WatchUnlockMapRV));
+        // goes onto the cabin display the offer stays here, where a finger can press it. Its own canvas is
+        // drawn while the map's is (the full map keeps them in step), so it never floats where no map is.
+        GameObject* offerSlot = K::Fill("MapOfferSlot", b);
+        h_.mapOfferCanvas = offerSlot->AddComponent<Canvas>();
+        h_.mapOfferCanvas->sortingOrder = 2;
+        h_.mapOfferCanvas->setEnabled(false);
+        h_.unlockMap = K::MakeButton("UnlockMap", &offerSlot->transform(), K::kUpperRight, {-30, -198},
+                                     {220, 56}, "Map  (video)", kAmber, Call(gm_, &GameManager::WatchUnlockMapRV));
         auto* nudge = h_.unlockMap->gameObject()->AddComponent<Animation>();
         nudge->playAutomatically = false;
         nudge->AddClip(BlinkClip());
@@ -522,6 +527,7 @@ private:
         mapView->view = view;
         mapView->frame = frame->GetComponent<RectTransform>();
         mapView->offer = h_.unlockMap->gameObject();
+        mapView->offerCanvas = h_.mapOfferCanvas;
         h_.minimapButton->onClick.Subscribe(Call(mapView, &MapView::Toggle));
         h_.minimap->fullScreenObjects.emplace_back(hud);
         hud->SetActive(false);

@@ -58,6 +58,8 @@ public:
         platform::Button* getMoreFuel = nullptr;
         platform::Button* unlockMap = nullptr;
         platform::Canvas* minimapCanvas = nullptr;
+        // The unlock offer's own canvas, drawn while the small map is.
+        platform::Canvas* mapOfferCanvas = nullptr;
         platform::Minimap* minimap = nullptr;
         // The map's home placement in the overlay (it carries the map component).
         platform::RectTransform* minimapHome = nullptr;

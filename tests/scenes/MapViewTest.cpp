@@ -146,7 +146,8 @@ TEST_F(MapViewTest, TheFullLayoutShowsItsOwnHudAndTheBusWaits) {
     EXPECT_GT(Named("Minimap")->transform().GetSiblingIndex(),
               Named("MinimapHome")->transform().GetSiblingIndex());
     EXPECT_LT(Named("Minimap")->transform().GetSiblingIndex(),
-              gm->unlockMapButton->gameObject()->transform().GetSiblingIndex());
+              Named("MapOfferSlot")->transform().GetSiblingIndex());
+    EXPECT_TRUE(gm->unlockMapButton->gameObject()->transform().IsChildOf(&Named("MapOfferSlot")->transform()));
 }
 
 TEST_F(MapViewTest, ClosesByItselfWhenItMayNoLongerBeOpen) {
@@ -158,6 +159,8 @@ TEST_F(MapViewTest, ClosesByItselfWhenItMayNoLongerBeOpen) {
     Tick();
     EXPECT_FALSE(View()->isOpen());
     EXPECT_FALSE(Shown("MapView"));
+    // The engine off (a stop): no map, and no unlock offer floating where the map was.
+    EXPECT_FALSE(Named("MapOfferSlot")->GetComponent<Canvas>()->enabled());
 
     // The camera turned into the cabin under the map: the map stays on the display in its full layout.
     gm->ToggleEngine();
@@ -168,6 +171,7 @@ TEST_F(MapViewTest, ClosesByItselfWhenItMayNoLongerBeOpen) {
     gm->ActivateInnerView(true);
     Tick();
     EXPECT_FALSE(View()->isOpen());
+    EXPECT_TRUE(Named("MapOfferSlot")->GetComponent<Canvas>()->enabled()) << "pressable in the cabin view";
     EXPECT_TRUE(Minimap::isFullScreen);
     EXPECT_EQ(gm->minimapUI->renderMode, RenderMode::WorldSpace);
     EXPECT_TRUE(gm->minimapUI->transform().IsChildOf(&gm->player->transform()));

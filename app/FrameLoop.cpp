@@ -54,10 +54,31 @@ constexpr long long kWarmFrames = 3;
 constexpr int kUnfocusedWaitMs = 100;
 // A benchmark's slowest frame is also given without the first second, where scene start-up work falls.
 constexpr long long kBenchSettleFrames = 60;
+// A benchmark waits for the rasteriser after each pass of every this many frames, to time the passes
+// apart; those frames are left out of the frame rate, which is that of the frames as played.
+constexpr long long kBenchPassSampleEvery = 10;
+
+// One pass of the frame, summed over the frames it was taken in.
+struct PassTimes {
+    double events = 0, tick = 0, scene = 0, hud = 0, present = 0, frame = 0;
+    long long frames = 0;
+    void Add(double e, double u, double s, double h, double p, double f) {
+        events += e;
+        tick += u;
+        scene += s;
+        hud += h;
+        present += p;
+        frame += f;
+        ++frames;
+    }
+};
 
 struct Timings {
-    double events = 0, tick = 0, scene = 0, hud = 0, present = 0, worst = 0, worstAfterFirstSecond = 0;
-    long long frames = 0, draws = 0, triangles = 0, cityShadowBakes = 0;
+    // played: frames drawn as a player gets them (the rasteriser draws while the next pass is built);
+    // sampled: frames with a wait after each pass.
+    PassTimes played, sampled;
+    double worst = 0, worstAfterFirstSecond = 0;
+    long long draws = 0, triangles = 0, cityShadowBakes = 0;
 };
 
 }  // namespace
@@ -252,15 +273,21 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
             const platform::RenderQuality quality = platform::RenderQuality::For(platform::RenderQuality::Current());
             renderer.shadows = quality.shadows;
             renderer.renderScale = quality.renderScale;
+            // A sampled benchmark frame waits for each pass; a played frame hands the 3D pass to the
+            // rasteriser at once, which draws the city while the HUD is built.
+            const bool sampled = o.benchmark && firstDrawn && res.frames % kBenchPassSampleEvery == 0;
             renderer.RenderFrame(w, h);
-            if (o.benchmark) glFinish();
+            if (sampled)
+                glFinish();
+            else
+                glFlush();
             const Clock::time_point drawn = Clock::now();
             glBindFramebuffer(GL_FRAMEBUFFER, renderer.frameBuffer());
             std::vector<std::string> overlay;
             if (bindings.overlayShown()) overlay = KeyBindings::HelpLines(platform::Input::lastDevice());
             painter.Draw(w, h, static_cast<float>(wallDt), renderer, &map, overlay);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            if (o.benchmark) glFinish();
+            if (sampled) glFinish();
             const Clock::time_point hud = Clock::now();
             if (!window->offscreen()) {
                 renderer.Present(w, h);
@@ -272,18 +299,18 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
                 res.launchToFirstFrameSeconds = SecondsSinceLaunch();
                 benchStart = shown;
             } else if (o.benchmark) {
-                t.events += Seconds(polled - frameStart);
-                t.tick += Seconds(ticked - polled);
-                t.scene += Seconds(drawn - ticked);
-                t.hud += Seconds(hud - drawn);
-                t.present += Seconds(shown - hud);
                 const double frame = Seconds(shown - frameStart);
-                t.worst = std::max(t.worst, frame);
-                if (res.frames > kBenchSettleFrames) t.worstAfterFirstSecond = std::max(t.worstAfterFirstSecond, frame);
+                (sampled ? t.sampled : t.played)
+                    .Add(Seconds(polled - frameStart), Seconds(ticked - polled), Seconds(drawn - ticked),
+                         Seconds(hud - drawn), Seconds(shown - hud), frame);
+                if (!sampled) {
+                    t.worst = std::max(t.worst, frame);
+                    if (res.frames > kBenchSettleFrames)
+                        t.worstAfterFirstSecond = std::max(t.worstAfterFirstSecond, frame);
+                }
                 t.draws += renderer.lastStats().drawCalls;
                 t.triangles += renderer.lastStats().triangles;
                 t.cityShadowBakes += renderer.lastStats().cityShadowBakes;
-                ++t.frames;
             }
         }
 
@@ -310,19 +337,30 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
         }
     }
 
-    if (o.benchmark && t.frames > 0) {
-        const double wall = Seconds(Clock::now() - benchStart);
-        const double n = static_cast<double>(t.frames);
-        res.framesPerSecond = n / wall;
-        std::printf("benchmark: %dx%d, %lld frames in %.2f s: %.1f frames per second\n", w, h, t.frames, wall,
-                    res.framesPerSecond);
+    if (o.benchmark && t.played.frames > 0) {
+        const PassTimes& p = t.played;
+        const double n = static_cast<double>(p.frames);
+        res.framesPerSecond = n / p.frame;
+        std::printf("benchmark: %dx%d, %lld frames in %.2f s: %.1f frames per second (as played; %lld more frames "
+                    "timed pass by pass are left out)\n",
+                    w, h, p.frames, p.frame, res.framesPerSecond, t.sampled.frames);
+        // Each pass alone: what the rasteriser and the main thread together spend on it.
+        const PassTimes& a = t.sampled.frames > 0 ? t.sampled : t.played;
+        const double m = static_cast<double>(a.frames);
         std::printf(
-            "benchmark: per frame %.1f ms (events %.1f, update %.1f, 3D %.1f, HUD %.1f, present %.1f), slowest "
-            "%.1f ms, slowest after the first second %.1f ms\n",
-            1000.0 * wall / n, 1000.0 * t.events / n, 1000.0 * t.tick / n, 1000.0 * t.scene / n,
-            1000.0 * t.hud / n, 1000.0 * t.present / n, 1000.0 * t.worst, 1000.0 * t.worstAfterFirstSecond);
+            "benchmark: per frame %.1f ms as played; each pass waited for (%lld frames): events %.1f, update %.1f, "
+            "3D %.1f, HUD %.1f, present %.1f ms; slowest %.1f ms, slowest after the first second %.1f ms\n",
+            1000.0 * p.frame / n, a.frames, 1000.0 * a.events / m, 1000.0 * a.tick / m, 1000.0 * a.scene / m,
+            1000.0 * a.hud / m, 1000.0 * a.present / m, 1000.0 * t.worst, 1000.0 * t.worstAfterFirstSecond);
+        // As played, the main thread's own time: issuing the 3D pass, building the HUD, then the swap, which
+        // waits for the rasteriser to finish the frame.
+        std::printf("benchmark: as played, the main thread per frame: events and update %.1f, 3D issued %.1f, HUD "
+                    "built %.1f, swap (waiting for the rasteriser) %.1f ms\n",
+                    1000.0 * (p.events + p.tick) / n, 1000.0 * p.scene / n, 1000.0 * p.hud / n,
+                    1000.0 * p.present / n);
+        const double drawn = n + static_cast<double>(t.sampled.frames);
         std::printf("benchmark: per frame %.0f draw calls, %.0f triangles; city shadow drawn %lld times; quality %s\n",
-                    static_cast<double>(t.draws) / n, static_cast<double>(t.triangles) / n, t.cityShadowBakes,
+                    static_cast<double>(t.draws) / drawn, static_cast<double>(t.triangles) / drawn, t.cityShadowBakes,
                     platform::RenderQuality::Name(platform::RenderQuality::Current()));
         std::printf("benchmark: launch to first frame %.0f ms\n", 1000.0 * res.launchToFirstFrameSeconds);
         std::printf("benchmark: %s\n", window->gl().DriverDescription().c_str());

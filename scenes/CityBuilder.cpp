@@ -63,8 +63,9 @@ public:
     void Run() {
         out_.root = GameObject::Create("City");
         root_ = &out_.root->transform();
-        streets_ = &GameObject::Create("Streets", root_)->transform();
-        blocks_ = &GameObject::Create("Blocks", root_)->transform();
+        // Streets, blocks, ground and river never move: the renderer merges them from the first frame.
+        streets_ = &StaticPart("Streets")->transform();
+        blocks_ = &StaticPart("Blocks")->transform();
         Ground();
         Streets();
         for (int bx = 0; bx < c_.blocksX; ++bx)
@@ -77,6 +78,11 @@ public:
     }
 
 private:
+    GameObject* StaticPart(const char* name) {
+        GameObject* g = GameObject::Create(name, root_);
+        g->setStatic(true);
+        return g;
+    }
     void Nav(NavMeshBuildSource s) { out_.navigation.push_back(std::move(s)); }
     void NavBox(Rect2 r, float top, float depth, int area) {
         Nav(NavMeshBuildSource::Box({(r.x0 + r.x1) * 0.5f, top - depth * 0.5f, (r.z0 + r.z1) * 0.5f},
@@ -95,7 +101,7 @@ private:
     void Ground() {
         const CityMap::Area e = c_.Extent();
         const float m = 400.0f;
-        Transform* g = &GameObject::Create("Ground", root_)->transform();
+        Transform* g = &StaticPart("Ground")->transform();
         const Rect2 pieces[] = {{e.x0 - m, e.z0 - m, e.x1 + m, e.z0},
                                 {e.x0 - m, e.z1, e.x1 + m, e.z1 + m},
                                 {e.x0 - m, e.z0, e.x0, e.z1},
@@ -300,7 +306,7 @@ private:
         const CityMap::Area e = c_.Extent();
         const float bank0 = c_.StreetZ(r) + half_, bank1 = c_.StreetZ(r + 1) - half_;
         const float pw = c_.pavementWidth;
-        Transform* river = &GameObject::Create("River", root_)->transform();
+        Transform* river = &StaticPart("River")->transform();
         SceneKit::Slab("RiverBed", river, e.x0, bank0 + pw, e.x1, bank1 - pw, -c_.river.bedDepth, 1.0f,
                        ground_, kRiverBed);
         Water("RiverWater", river, {e.x0, bank0 + pw, e.x1, bank1 - pw});
@@ -348,7 +354,7 @@ private:
     // The raised kerb of an open water edge (see CityLook::WaterKerb), on the ground beside it.
     void WaterKerb(bool alongX, float at, float a, float b, float waterSide) {
         if (b - a < 0.5f) return;
-        if (!waterKerbs_) waterKerbs_ = &GameObject::Create("WaterKerbs", root_)->transform();
+        if (!waterKerbs_) waterKerbs_ = &StaticPart("WaterKerbs")->transform();
         SceneKit::Visual("WaterKerb", waterKerbs_, {},
                          CityLook::WaterKerb(alongX, at, a, b, waterSide, c_.kerbHeight),
                          SceneKit::Paint(Color::white()));

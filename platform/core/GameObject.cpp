@@ -123,6 +123,12 @@ std::vector<GameObject*> GameObject::AllObjects() {
     return out;
 }
 
+bool GameObject::staticInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (t->gameObject()->static_) return true;
+    return false;
+}
+
 // ---- copying ----
 
 GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {

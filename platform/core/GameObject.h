@@ -47,6 +47,13 @@ public:
     // Activating runs Awake (first time) and OnEnable; deactivating runs OnDisable and ends routines.
     void SetActive(bool active);
     bool isTemplate() const { return template_; }
+    // Static: this object and everything under it are meant to stay where they are and look the same for the
+    // scene's life (streets, buildings, ground), so the renderer merges them from the first frame instead of
+    // waiting to see them keep still. A static object that does move or change is simply drawn on its own.
+    bool isStatic() const { return static_; }
+    void setStatic(bool s) { static_ = s; }
+    // Whether this object or a parent is static.
+    bool staticInHierarchy() const;
     bool isDestroyed() const { return destroyed_; }
     // Scene handle of the scene this object belongs to (-1 for objects kept across loads).
     int sceneHandle() const { return scene_; }
@@ -146,6 +153,7 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool template_ = false;
+    bool static_ = false;
     // Cached active-in-hierarchy, kept up to date on every activation, re-parenting and destroy: the frame
     // loop asks it of every component several times a frame.
     bool hierActive_ = true;

@@ -371,6 +371,7 @@ GameObject* World::CopyTree(const GameObject* src, CloneMap& map, std::vector<Co
     map.Add(src, g);
     g->tag_ = src->tag_;
     g->layer_ = src->layer_;
+    g->static_ = src->static_;
     g->activeSelf_ = src->activeSelf_;
     g->RefreshActive();
     g->transform_.localPosition_ = src->transform_.localPosition_;

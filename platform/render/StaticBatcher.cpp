@@ -42,7 +42,7 @@ void StaticBatcher::Leave(Watch& w, const Renderer* r) {
 void StaticBatcher::Update(const std::vector<RenderScene::Item>& items, std::vector<bool>& merged) {
     ++frame_;
     merged.assign(items.size(), false);
-    std::vector<std::size_t> joining;
+    std::vector<std::size_t> joining, joiningNow;  // settled (a few squares a frame); static (all at once)
     for (std::size_t i = 0; i < items.size(); ++i) {
         Renderer* r = items[i].renderer;
         auto* mr = dynamic_cast<MeshRenderer*>(r);
@@ -59,10 +59,12 @@ void StaticBatcher::Update(const std::vector<RenderScene::Item>& items, std::vec
             w.material != mat || (mat && w.materialVersion != mat->version()) ||
             (mat && w.shading != static_cast<int>(mat->shading)) || w.layer != items[i].layer ||
             w.castShadows != r->castShadows || w.receiveShadows != r->receiveShadows;
+        if (fresh) w.still = r->gameObject()->staticInHierarchy();
         if (changed) {
             // Placing things while a scene starts is not moving; moving after that, or changing once merged,
-            // is.
-            if (w.grouped || (moved && w.age > kSettleFrames)) w.excluded = true;
+            // is. A static one that changes after all waits to keep still like the rest.
+            if (w.age > kSettleFrames && (w.grouped || moved)) w.excluded = true;
+            if (!fresh) w.still = false;
             Leave(w, r);
             w.place = items[i].localToWorld;
             w.mesh = mesh.get();
@@ -74,12 +76,12 @@ void StaticBatcher::Update(const std::vector<RenderScene::Item>& items, std::vec
             w.castShadows = r->castShadows;
             w.receiveShadows = r->receiveShadows;
             w.stillFrames = 0;
-            continue;
+            if (!(fresh && w.still)) continue;
         }
         if (w.grouped) {
             merged[i] = true;
-        } else if (!w.excluded && mesh && Mergeable(*r) && ++w.stillFrames >= kSettleFrames) {
-            joining.push_back(i);
+        } else if (!w.excluded && mesh && Mergeable(*r) && (w.still || ++w.stillFrames >= kSettleFrames)) {
+            (w.still ? joiningNow : joining).push_back(i);
         }
     }
     // Whatever was not seen this frame is hidden or gone.
@@ -104,7 +106,7 @@ void StaticBatcher::Update(const std::vector<RenderScene::Item>& items, std::vec
     for (std::size_t i : joining) byHome.emplace_back(home(i), i);
     std::stable_sort(byHome.begin(), byHome.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    joining.clear();
+    joining = std::move(joiningNow);
     int vertices = 0;
     for (std::size_t k = 0; k < byHome.size(); ++k) {
         if (k > 0 && byHome[k].first != byHome[k - 1].first && vertices >= mergeVerticesPerFrame) break;

@@ -2,16 +2,19 @@
 // Merges the city's still geometry into few meshes, so a frame issues a few dozen draw calls rather than one
 // per kerb, window and lamp post: each draw costs a software rasteriser far more than its triangles.
 //
-// The renderers are watched frame by frame. A mesh renderer with one opaque material that has kept its
-// placement, mesh and material for kSettleFrames frames joins the merged mesh of its group: its square of
+// The renderers are watched frame by frame. A mesh renderer with one opaque material on a static object
+// (GameObject::isStatic, on it or a parent) joins at once, so a scene's city is merged from its first frame;
+// any other joins once it has kept its placement, mesh and material for kSettleFrames frames (what moves as
+// soon as the scene starts never joins). It joins the merged mesh of its group: its square of
 // cellSize metres, its layer and its look (texture, shading, emission, shadow flags); the texture's scale
 // and offset go into the uvs. Its
 // colour goes into the vertex colours and its placement into the vertices. A member wider than a square (the
 // city's kerbs or lane lines in one mesh) joins every square it crosses with the triangles whose middle lies
 // there, so culling can still leave out what is behind the camera. A member that moves or changes
 // after it joined leaves for good and is drawn on its own, as is anything that keeps moving after its first
-// kSettleFrames frames (moving things never join); one that is hidden or destroyed leaves its group. So that
-// a whole city settling does not make one long frame, newcomers join a few squares a frame. A group
+// kSettleFrames frames (moving things never join); one that is hidden or destroyed leaves its group; a static
+// one that changes in its first kSettleFrames frames waits to keep still like the rest. So that a city
+// settling does not make one long frame, settled newcomers join a few squares a frame. A group
 // whose members changed is merged again at the next Update.
 
 #include <array>
@@ -80,6 +83,7 @@ private:
         bool castShadows = true, receiveShadows = true;
         int age = 0, stillFrames = 0;
         bool excluded = false;  // moved or changed for good
+        bool still = false;     // static and unchanged since first seen: joins at once
         bool grouped = false;
         std::vector<GroupKey> groups;
         std::uint64_t seenFrame = 0;

@@ -130,6 +130,34 @@ TEST_F(StaticBatcherTest, ASettlingCityJoinsASquareAtATimeWithNothingLeftUndrawn
     EXPECT_EQ(mergedByFrame, (std::vector<int>{3, 6, 9, 12, 12}));
 }
 
+TEST_F(StaticBatcherTest, AStaticCityIsMergedFromItsFirstFrameAndWhatChangesAtOnceWaitsLikeTheRest) {
+    GameObject* city = GameObject::Create("City");
+    city->setStatic(true);
+    GameObject* house = Box("House", {1, 0.5f, 1}, Color(1, 1, 1));
+    GameObject* far = Box("Far house", {3 * batcher.cellSize, 0.5f, 1}, Color(1, 1, 1));
+    GameObject* water = Box("Water", {5, 0.5f, 1}, Color(0, 0, 1));
+    for (GameObject* g : {house, far, water}) g->transform().SetParent(&city->transform());
+    GameObject* car = Box("Car", {9, 0.5f, 1}, Color(1, 0, 0));
+    batcher.mergeVerticesPerFrame = 1;  // the settling budget does not hold a static city back
+
+    EXPECT_EQ(Frame(), 3);
+    EXPECT_TRUE(Merged(house) && Merged(far) && Merged(water));
+    EXPECT_FALSE(Merged(car)) << "not static: waits to be seen keeping still";
+
+    // The water's look is set up by its first update: it leaves and waits like anything else.
+    water->GetComponent<MeshRenderer>()->setSharedMaterial(std::make_shared<Material>("Flowing", Color(0, 0, 1)));
+    EXPECT_EQ(Frame(), 2);
+    EXPECT_FALSE(Merged(water));
+    Settle();
+    EXPECT_TRUE(Merged(water) && Merged(car) && Merged(house));
+
+    // A static thing moved later stays out for good.
+    house->transform().setPosition({1, 0.5f, 2});
+    Settle();
+    EXPECT_FALSE(Merged(house));
+    EXPECT_TRUE(Merged(far) && Merged(water));
+}
+
 TEST_F(StaticBatcherTest, AMemberWiderThanASquareIsCutUpByTheSquaresItsTrianglesLieIn) {
     auto paint = std::make_shared<Material>("Paint", Color(1, 1, 1));
     // A lane line 200 m long over four squares, and a post in the first square with the same look.

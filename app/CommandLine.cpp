@@ -7,6 +7,7 @@
 
 #include "app/Script.h"
 #include "loaders/SafeText.h"
+#include "platform/settings/KeyValueStore.h"
 #include "services/CrossPromotionSettings.h"
 
 namespace game {
@@ -132,6 +133,9 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
             // "--settings --headless" is a forgotten file name, not a file called "--headless".
             if (c.settings.empty() || (!reader.HasValue() && c.settings.starts_with("--")))
                 throw CommandLineError("--settings needs a file name: --settings FILE");
+            if (const std::string problem = platform::KeyValueStore::FileNameProblem(c.settings); !problem.empty())
+                throw CommandLineError("--settings needs a settings file, got " + Quote(c.settings) + " (" +
+                                       problem + "): --settings FILE");
         } else if (flag == "--content") {
             c.content = takeValue();
             if (c.content.empty()) throw CommandLineError("--content needs a folder");

@@ -540,7 +540,8 @@ private:
         GameObject* box = K::Widget("Results", parent, K::kCentre, at, {560, 300});
         Transform* b = &box->transform();
         const char* labels[] = {"Distance", "Time", "Earned", "XP", "Bonus", "Total"};
-        const char* units[] = {"m", "min", "cash", "XP", "cash", "cash"};
+        // The time reads as a clock (mm:ss), so it carries no unit of its own.
+        const char* units[] = {"m", "", "cash", "XP", "cash", "cash"};
         std::vector<Text*>* lists[] = {&h_.distance, &h_.time,  &h_.earnedCash,
                                        &h_.xp,       &h_.bonus, &h_.totalCash};
         for (int k = 0; k < 6; ++k) {

@@ -6,6 +6,7 @@
 #include "menus/VehicleSelection.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Light.h"
@@ -168,6 +169,9 @@ void MenuScenes::BuildVehicleSelection(const GameContent& content) {
     }
     screen->upgradeCost = figures.upgradeCosts;
     GameObject* cam = MenuKit::CameraAt(BayCentre(0) + viewOffset, BayCentre(0) + lookOffset);
+    // A window narrower than 4:3 keeps the sideways view of a 4:3 one, so the whole bus (the articulated one
+    // too) stays in sight in a tall window.
+    cam->GetComponent<Camera>()->fitAspect = 4.0f / 3.0f;
     screen->camera = Ref<GameObject>(cam);
 
     // The screen.
@@ -208,7 +212,12 @@ void MenuScenes::BuildVehicleSelection(const GameContent& content) {
     K::Label("PriceSign", &priceBox->transform(), K::kLeft, {0, 0}, {110, 60}, "PRICE $", 30);
     screen->price_text = Ref<Text>(K::Label("Price", &priceBox->transform(), K::kLeft, {120, 0}, {180, 60}, "", 36));
     screen->price_text->alignment = TextAnchor::MiddleLeft;
-    screen->missing_text = Ref<Text>(K::Label("CashMissing", r, K::kBottom, {-120, 40}, {520, 60}, "", 32));
+    // The cash still missing sits on a dark plate of its own between the arrows, in the place of BUY (which
+    // covers it when shown), so it reads over the light floor and keeps clear of the arrows.
+    GameObject* missing = K::Widget("CashMissingBox", r, K::kBottom, {-120, 40}, {320, 90});
+    K::AddImage(missing, {0.05f, 0.05f, 0.08f, 0.85f}, "panel")->raycastTarget = false;
+    screen->missing_text =
+        Ref<Text>(K::Label("CashMissing", &missing->transform(), K::kCentre, {0, 0}, {300, 80}, "", 28));
     screen->missing_text->alignment = TextAnchor::MiddleCenter;
     GameObject* status = K::Widget("Status", r, K::kBottom, {-120, 40}, {320, 90});
     K::MakeButton("Buy", &status->transform(), K::kCentre, {0, 0}, {320, 90}, "BUY", MenuKit::kAmber,

@@ -502,9 +502,25 @@ void KeyValueStore::ResetForTests() {
     CurrentSlot() = InMemory();
 }
 
+std::string KeyValueStore::FileNameProblem(const fs::path& file) {
+    // "-" reads as standard input or output, but the store is a file of its own with its log beside it.
+    if (file == "-") return "standard input or output cannot hold the settings";
+    const fs::path last = file.filename();
+    if (last.empty() || last == "." || last == "..") return "that names a folder, not a file";
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) return "that is a folder, not a file";
+    return {};
+}
+
 fs::path KeyValueStore::ResolvePath(int argc, const char* const* argv, const EnvLookup& getEnv) {
     constexpr std::string_view flag = "--settings";
     const std::string missing = "--settings needs a file name: --settings FILE";
+    // A name that cannot be the store stops the run before anything is made of it (a folder, a "-" file).
+    const auto checked = [](std::string_view source, const fs::path& file) {
+        if (const std::string problem = FileNameProblem(file); !problem.empty())
+            throw std::invalid_argument(std::string(source) + " needs a settings file (" + problem + ")");
+        return file;
+    };
     std::optional<fs::path> chosen;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -521,13 +537,14 @@ fs::path KeyValueStore::ResolvePath(int argc, const char* const* argv, const Env
             chosen = fs::path(value);
         }
     }
-    if (chosen) return *chosen;
+    if (chosen) return checked(flag, *chosen);
 
     auto env = [&](const char* name) -> std::string_view {
         const char* value = getEnv ? getEnv(name) : nullptr;
         return value ? value : "";
     };
-    if (const std::string_view file = env("CITYBUS_SETTINGS"); !file.empty()) return fs::path(file);
+    if (const std::string_view file = env("CITYBUS_SETTINGS"); !file.empty())
+        return checked("$CITYBUS_SETTINGS", fs::path(file));
     // A relative XDG_DATA_HOME is invalid by the XDG rules and is ignored.
     if (const fs::path data = env("XDG_DATA_HOME"); !data.empty() && data.is_absolute()) {
         return data / "citybus" / "settings.db";

@@ -63,9 +63,13 @@ public:
     // The settings file for this run: "--settings FILE" (or "--settings=FILE") on the command line, else
     // $CITYBUS_SETTINGS, else $XDG_DATA_HOME/citybus/settings.db (only if absolute), else
     // $HOME/.local/share/citybus/settings.db. Empty values count as unset. Empty path when none of these
-    // exists. Throws std::invalid_argument when "--settings" has no file name.
+    // exists. Throws std::invalid_argument when "--settings" has no file name, or when it or
+    // $CITYBUS_SETTINGS names something that cannot be the store (FileNameProblem).
     static std::filesystem::path ResolvePath(int argc, const char* const* argv,
                                              const EnvLookup& getEnv = EnvLookup(::getenv));
+    // Why `file` cannot be a settings file ("-", a folder, a name ending in "/"), or empty when it can be;
+    // nothing is made or changed on the disk.
+    static std::string FileNameProblem(const std::filesystem::path& file);
 
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;

@@ -199,6 +199,13 @@ TEST(CommandLineTest, BadFlagsAreNamed) {
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--settings="}, "--settings needs a file name: --settings FILE"},
         {{"--settings", "--headless"}, "--settings needs a file name: --settings FILE"},
+        {{"--settings", "-"},
+         "--settings needs a settings file, got \"-\" (standard input or output cannot hold the settings): "
+         "--settings FILE"},
+        {{"--settings=saves/"},
+         "--settings needs a settings file, got \"saves/\" (that names a folder, not a file): --settings FILE"},
+        {{"--settings", "/"}, "--settings needs a settings file, got \"/\" (that names a folder, not a file): "
+                              "--settings FILE"},
         {{"--mode", "\x1b]0;x\x07"}, "--mode needs career or free, got \"\\x1b]0;x\\x07\""},
         {{"--mode", "free", "--level", "2"}, "--mode free plays no level: drop --level and --bonus"},
         {{"--bonus", "1", "--level", "2"}, "--bonus and --level choose two levels: give one"},

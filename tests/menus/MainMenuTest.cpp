@@ -276,5 +276,31 @@ TEST_F(MainMenuTest, AKeyBoundTwiceIsRefusedAndAFreeOneIsKept) {
     KeyBindings::ResetBindings();
 }
 
+// A quick key press, down and up in the same batch of window events before a frame, still reaches the
+// keys panel, once: the row takes it, and the next frame does not see it again.
+TEST_F(MainMenuTest, AKeyPressedAndReleasedBetweenTwoFramesIsTakenOnce) {
+    KeyBindings::ResetBindings();
+    KeyBindings::InstallRebinding();
+    ASSERT_TRUE(Tap("Setting"));
+    ASSERT_TRUE(Tap("Keys"));
+    auto* desk = GameObject::Find("SettingsPanel")->GetComponent<DesktopSettings>();
+    const auto& table = KeyBindings::Table();
+    int camera = -1;
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i].control == KeyBindings::Control::Camera) camera = static_cast<int>(i);
+    ASSERT_TRUE(Tap("Key" + std::to_string(camera)));
+    ASSERT_EQ(desk->waitingRow(), camera);
+    platform::Input::SetKey(platform::KeyCode::J, true);
+    platform::Input::SetKey(platform::KeyCode::J, false);
+    Frame();
+    EXPECT_EQ(desk->waitingRow(), -1);
+    EXPECT_EQ(KeyBindings::Of(KeyBindings::Control::Camera).keys, std::vector<platform::KeyCode>{platform::KeyCode::J});
+    // Waiting again, the old press is not taken a second time.
+    ASSERT_TRUE(Tap("Key" + std::to_string(camera)));
+    Frame(3);
+    EXPECT_EQ(desk->waitingRow(), camera);
+    KeyBindings::ResetBindings();
+}
+
 }  // namespace
 }  // namespace game

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "MenuFixture.h"
+#include "menus/VehicleSelection.h"
 #include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "traffic/MoveVehicle.h"
 
 namespace game {
 namespace {
@@ -62,6 +65,39 @@ protected:
 
 TEST_P(MenuLayoutTest, EveryScreenAndPanelStaysInsideTheWindow) {
     for (int scene = 0; scene <= 4; ++scene) Check(scene);
+}
+
+// Each showroom bus, once it has rolled into its bay and the camera has come to it, is seen whole (a tall
+// window cut the bus at its left edge).
+TEST_P(MenuLayoutTest, EveryShowroomBusIsSeenWhole) {
+    Open(3);
+    const float aspect = static_cast<float>(GetParam().width) / static_cast<float>(GetParam().height);
+    auto* screen = FindObjectOfType<VehicleSelection>();
+    ASSERT_NE(screen, nullptr);
+    for (std::size_t bus = 0; bus < screen->buses.size(); ++bus) {
+        if (bus > 0) ASSERT_TRUE(Tap("Next"));
+        Seconds(4.0f);
+        Camera* camera = Camera::main();
+        ASSERT_NE(camera, nullptr);
+        Bounds seen;
+        bool any = false;
+        for (Renderer* r : screen->buses[bus]->gameObject()->GetComponentsInChildren<Renderer>()) {
+            if (!r->enabled()) continue;
+            if (any)
+                seen.Encapsulate(r->bounds());
+            else
+                seen = r->bounds();
+            any = true;
+        }
+        ASSERT_TRUE(any) << "bus " << bus;
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 lo = seen.min(), hi = seen.max();
+            const Vector3 p{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z};
+            const Vector3 v = camera->WorldToViewportPoint(p, aspect);
+            EXPECT_TRUE(v.z > 0.0f && v.x >= 0.0f && v.x <= 1.0f && v.y >= 0.0f && v.y <= 1.0f)
+                << "bus " << bus << " corner " << corner << " at (" << v.x << ", " << v.y << ")";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, MenuLayoutTest, ::testing::Values(Shape{1280, 720}, Shape{800, 600}, Shape{720, 1280},

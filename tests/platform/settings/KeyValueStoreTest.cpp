@@ -491,9 +491,22 @@ TEST(KeyValueStorePathTest, FlagThenEnvironmentThenDataFolderThenHome) {
     for (std::vector<const char*> argv : {std::vector<const char*>{"citybus", "--settings"},
                                           {"citybus", "--settings", ""},
                                           {"citybus", "--settings", "--level"},
-                                          {"citybus", "--settings="}}) {
+                                          {"citybus", "--settings="},
+                                          {"citybus", "--settings", "-"},
+                                          {"citybus", "--settings=new-folder/"},
+                                          {"citybus", "--settings", "saves/.."}}) {
         EXPECT_THROW(KeyValueStore::ResolvePath(static_cast<int>(argv.size()), argv.data(), nullptr),
                      std::invalid_argument);
+    }
+    // The same names from the environment, and a folder that exists, are refused too.
+    const fs::path folder = fs::path(testing::TempDir()) / "store-folder";
+    fs::create_directories(folder);
+    for (const std::string& value : {std::string("-"), std::string("saves/"), folder.string()}) {
+        const auto lookup = [&](const char* name) -> const char* {
+            return std::string_view(name) == "CITYBUS_SETTINGS" ? value.c_str() : nullptr;
+        };
+        const char* argv[] = {"citybus"};
+        EXPECT_THROW(KeyValueStore::ResolvePath(1, argv, lookup), std::invalid_argument) << value;
     }
 }
 

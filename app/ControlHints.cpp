@@ -42,9 +42,17 @@ std::string ControlHints::For(const std::string& hint, platform::InputDevice dev
     if (hint == "open") return Press(C::Doors, device, "OPEN DOORS", "");
     if (hint == "close") return Press(C::Doors, device, "CLOSE DOORS", "");
     if (hint == "drive") {
-        const std::string go = Bound(C::Accelerate, device), steer = Bound(C::SteerLeft, device),
-                          right = Bound(C::SteerRight, device), brake = Bound(C::Brake, device);
-        return "Hold " + go + " to drive, " + steer + " and " + right + " to steer, " + brake + " to brake";
+        // The hint's strip holds about fifty letters before its text shrinks out of reading: the keys are
+        // written close ("Up/W") and the pad's stick, which steers both ways, once.
+        const auto tight = [device](C c) {
+            std::string s = Bound(c, device);
+            for (std::size_t at; (at = s.find(" / ")) != std::string::npos;) s.replace(at, 3, "/");
+            return s;
+        };
+        const std::string steer = device == platform::InputDevice::Gamepad
+                                      ? std::string(KeyBindings::Of(C::SteerLeft).padAxis)
+                                      : tight(C::SteerLeft) + " " + tight(C::SteerRight);
+        return "Drive " + tight(C::Accelerate) + ", steer " + steer + ", brake " + tight(C::Brake);
     }
     return "";
 }

@@ -78,13 +78,14 @@ void DesktopPart(GameObject* panel, Transform* root) {
         if (ds) ds->OpenKeys();
     });
 
-    // The panel hangs below the advert banner's strip at the top edge, so its title stays in view.
-    GameObject* keys = MenuKit::Panel("KeysPanel", root, {1200, 620}, false);
-    keys->GetComponent<RectTransform>()->anchoredPosition = {0, -35};
-    K::Label("KeysTitle", &keys->transform(), K::kTop, {0, -12}, {600, 50}, "KEYBOARD KEYS", 36)->alignment =
+    // The panel covers the settings panel under it whole (its title peeked out above), and its own title sits
+    // below the advert banner's strip at the top edge, so it stays in view.
+    GameObject* keys = MenuKit::Panel("KeysPanel", root, {1200, 680}, false);
+    keys->GetComponent<RectTransform>()->anchoredPosition = {0, -10};
+    K::Label("KeysTitle", &keys->transform(), K::kTop, {0, -40}, {600, 50}, "KEYBOARD KEYS", 36)->alignment =
         TextAnchor::MiddleCenter;
     for (int i = 0; i < 22; ++i) {
-        const float x = i < 11 ? -295.0f : 295.0f, ky = -70.0f - static_cast<float>(i % 11) * 42.0f;
+        const float x = i < 11 ? -295.0f : 295.0f, ky = -98.0f - static_cast<float>(i % 11) * 42.0f;
         Button* row = K::MakeButton("Key" + std::to_string(i), &keys->transform(), K::kTop, {x, ky}, {580, 38}, "",
                                     MenuKit::kGrey, [ds, i] {
                                         if (ds) ds->WaitForKey(i);

@@ -14,7 +14,9 @@ TEST(ControlHintsTest, NameTheKeysTheButtonsOrTheScreen) {
     EXPECT_EQ(ControlHints::For("engine", D::Gamepad), "Press A (or tap ENGINE) to start");
     EXPECT_EQ(ControlHints::For("engine", D::Touch), "Tap ENGINE to start");
     EXPECT_EQ(ControlHints::For("open", D::Keyboard), "Press O (or tap OPEN DOORS)");
-    EXPECT_NE(ControlHints::For("drive", D::Keyboard).find("Up / W"), std::string::npos);
+    // Short enough to read in the hint's strip.
+    EXPECT_EQ(ControlHints::For("drive", D::Keyboard), "Drive Up/W, steer Left/A Right/D, brake Down/S");
+    EXPECT_EQ(ControlHints::For("drive", D::Gamepad), "Drive Right trigger, steer Left stick, brake Left trigger");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/MipChain.h"
 #include "platform/render/RenderScene.h"
 
 namespace platform {
@@ -416,7 +417,13 @@ GlRenderer::GpuTexture& GlRenderer::TextureEntry(const std::shared_ptr<Texture>&
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
         const bool point = tex->filterMode == Texture::FilterMode::Point;
-        if (!point) glGenerateMipmap(GL_TEXTURE_2D);
+        if (!point) {
+            const std::vector<MipLevel> mips = MipChainRgba8(flipped.data(), w, h);
+            // Made here rather than by glGenerateMipmap (see MipChain.h).
+            for (std::size_t k = 0; k < mips.size(); ++k)
+                glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(k + 1), GL_RGBA8, mips[k].width,
+                             mips[k].height, 0, GL_RGBA, GL_UNSIGNED_BYTE, mips[k].pixels.data());
+        }
         // One mip level per lookup: the blend between two costs a software rasteriser twice the fetches.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -335,6 +336,121 @@ void WidgetPainter::SplitSolidFills(ImDrawList& list, ImVec2 whiteUv, void* font
     list.CmdBuffer.swap(out);
 }
 
+namespace {
+
+// Triangulates the convex polygon corners[0..n) into out (indices into corners, each triangle in the
+// polygon's own turning order), by cutting off, one at a time, the corner whose cut (the line between its
+// neighbours) is shortest. For a convex polygon every cut is inside it, so any order gives a valid
+// triangulation; this one keeps the cuts short, so the triangles have little edge per pixel covered.
+void CutShortestFirst(const std::vector<ImVec2>& corners, std::vector<unsigned>& out) {
+    const unsigned n = static_cast<unsigned>(corners.size());
+    std::vector<unsigned> prev(n), next(n), version(n, 0);
+    for (unsigned i = 0; i < n; ++i) {
+        prev[i] = (i + n - 1) % n;
+        next[i] = (i + 1) % n;
+    }
+    const auto cut = [&](unsigned i) {
+        const ImVec2 a = corners[prev[i]], b = corners[next[i]];
+        return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
+    };
+    struct Entry {
+        float length;
+        unsigned corner, version;
+        bool operator>(const Entry& o) const {
+            return length != o.length ? length > o.length : corner > o.corner;
+        }
+    };
+    std::vector<Entry> heap;
+    heap.reserve(3 * n);
+    const auto push = [&](unsigned i) {
+        heap.push_back({cut(i), i, version[i]});
+        std::push_heap(heap.begin(), heap.end(), std::greater<>{});
+    };
+    for (unsigned i = 0; i < n; ++i) push(i);
+    unsigned left = n;
+    while (left > 3) {
+        std::pop_heap(heap.begin(), heap.end(), std::greater<>{});
+        const Entry e = heap.back();
+        heap.pop_back();
+        if (e.version != version[e.corner]) continue;  // cut since, or its neighbours changed
+        const unsigned i = e.corner, p = prev[i], q = next[i];
+        out.insert(out.end(), {p, i, q});
+        version[i] = ~0u;
+        next[p] = q;
+        prev[q] = p;
+        --left;
+        ++version[p];
+        ++version[q];
+        push(p);
+        push(q);
+    }
+    for (unsigned i = 0; i < n; ++i)
+        if (version[i] != ~0u) {
+            out.insert(out.end(), {i, next[i], next[next[i]]});
+            break;
+        }
+}
+
+// True when the corners turn one way all round (collinear corners allowed).
+bool Convex(const std::vector<ImVec2>& c) {
+    const std::size_t n = c.size();
+    float sign = 0.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+        const ImVec2 a = c[i], b = c[(i + 1) % n], d = c[(i + 2) % n];
+        const float cross = (b.x - a.x) * (d.y - b.y) - (b.y - a.y) * (d.x - b.x);
+        if (std::fabs(cross) < 1e-6f) continue;
+        if (sign == 0.0f) sign = cross;
+        if ((cross > 0.0f) != (sign > 0.0f)) return false;
+    }
+    return sign != 0.0f;
+}
+
+}  // namespace
+
+void WidgetPainter::RetriangulateFills(ImDrawList& list) {
+    std::vector<ImVec2> corners;
+    std::vector<unsigned> triangles;
+    ImDrawIdx* idx = list.IdxBuffer.Data;
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+        if (cmd.UserCallback) continue;
+        const unsigned end = cmd.IdxOffset + cmd.ElemCount;
+        const auto vertex = [&](unsigned i) -> const ImDrawVert& {
+            return list.VtxBuffer[static_cast<int>(i + cmd.VtxOffset)];
+        };
+        for (unsigned t = cmd.IdxOffset; t + 3 <= end;) {
+            // A fan over corners b, b + s, b + 2s, ...: ImGui's anti-aliased fills put an outer fringe
+            // corner between each two inner ones (s = 2), plain fills none (s = 1).
+            const unsigned b = idx[t];
+            const unsigned s = static_cast<unsigned>(idx[t + 1]) - b;
+            unsigned count = 0;  // triangles in the fan
+            if ((s == 1 || s == 2) && idx[t + 2] == b + 2 * s)
+                while (t + 3 * (count + 1) <= end && idx[t + 3 * count] == b &&
+                       idx[t + 3 * count + 1] == b + s * (count + 1) &&
+                       idx[t + 3 * count + 2] == b + s * (count + 2))
+                    ++count;
+            if (count < 3) {
+                t += 3;
+                continue;
+            }
+            const unsigned n = count + 2;
+            corners.clear();
+            bool oneColour = true;
+            for (unsigned k = 0; k < n; ++k) {
+                const ImDrawVert& v = vertex(b + s * k);
+                corners.push_back(v.pos);
+                oneColour = oneColour && v.col == vertex(b).col;
+            }
+            if (oneColour && Convex(corners)) {
+                triangles.clear();
+                CutShortestFirst(corners, triangles);
+                for (unsigned k = 0; k < triangles.size(); ++k)
+                    idx[t + k] = static_cast<ImDrawIdx>(b + s * triangles[k]);
+            }
+            t += 3 * count;
+        }
+    }
+}
+
 WidgetPainter::WidgetPainter() = default;
 WidgetPainter::~WidgetPainter() = default;
 
@@ -418,6 +534,7 @@ void WidgetPainter::Draw(int width, int height, float dt, GlRenderer& renderer, 
 
     ImGui::Render();
     ImDrawData* data = ImGui::GetDrawData();
+    for (int n = 0; n < data->CmdListsCount; ++n) RetriangulateFills(*data->CmdLists[n]);
     if (!ctx_->solidFailed) {
         // Most of the HUD's pixels are solid fills; software GL pays a filtered fetch for each, for white.
         const float l = data->DisplayPos.x, r = l + data->DisplaySize.x;

@@ -70,6 +70,13 @@ public:
     static void SplitSolidFills(ImDrawList& list, ImVec2 whiteUv, void* font, void (*solid)(const ImDrawList*, const ImDrawCmd*),
                                 void* data, unsigned minTriangles);
 
+    // ImGui fills a convex shape (a rounded plate, a circle) as a fan from its first corner: long slivers
+    // that all meet there, so software GL shades the blocks along every sliver's edges once per sliver.
+    // Rewrites each such fan in list, in place, over the same corners and as many triangles, cutting off
+    // the corner with the shortest cut first: the arcs' small triangles first, a few large ones inside.
+    // Fans over shapes that are not convex or not of one colour are left as they are.
+    static void RetriangulateFills(ImDrawList& list);
+
     // The ImGui context and GL objects (opaque; public so the draw callbacks can reach it).
     struct Context;
 

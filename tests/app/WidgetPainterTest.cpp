@@ -6,10 +6,13 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "app/WidgetPainter.h"
@@ -294,6 +297,105 @@ TEST(SolidFillSplitTest, SolidRunsAreCutOutInOrderAndStateIsRestored) {
     ImGui::EndFrame();
     ImGui::DestroyContext(ctx);
     ImGui::SetCurrentContext(previous);
+}
+
+
+// A scratch ImGui context with its font atlas built, so draw lists can be filled without a window.
+struct ScratchImGui {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGuiContext* ctx = ImGui::CreateContext();
+    ScratchImGui() {
+        ImGui::SetCurrentContext(ctx);
+        ImGuiIO& io = ImGui::GetIO();
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+        io.DisplaySize = {400, 400};
+        io.IniFilename = nullptr;
+        ImGui::NewFrame();
+    }
+    ~ScratchImGui() {
+        ImGui::EndFrame();
+        ImGui::DestroyContext(ctx);
+        ImGui::SetCurrentContext(previous);
+    }
+};
+
+float Cross(ImVec2 a, ImVec2 b, ImVec2 c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+// A fill's fan is cut anew over the same corners: every triangle turns the fill's way and they add up to
+// its area (so nothing is left open or drawn twice), with well under the fan's length of edges (which
+// software GL pays for, block by block), and the fringe, the texts and a shape that is not convex are
+// drawn as before.
+TEST(FillTriangulationTest, FansAreCutIntoShortTrianglesCoveringTheSameShape) {
+    ScratchImGui imgui;
+    ImDrawList dl(ImGui::GetDrawListSharedData());
+    dl._ResetForNewFrame();
+    dl.PushClipRectFullScreen();
+    dl.PushTextureID(ImGui::GetIO().Fonts->TexID);
+    struct Fill {
+        unsigned first, last;  // index range of the fill's inner fan
+        ImVec2 size;
+    };
+    std::vector<Fill> fills;
+    const auto fill = [&](ImVec2 size, auto draw) {
+        const unsigned first = static_cast<unsigned>(dl.IdxBuffer.Size);
+        const unsigned vertices = static_cast<unsigned>(dl.VtxBuffer.Size);
+        draw();
+        // Anti-aliased: two vertices a corner, and the fan's (corners - 2) triangles come first.
+        const unsigned corners = (static_cast<unsigned>(dl.VtxBuffer.Size) - vertices) / 2;
+        fills.push_back({first, first + 3 * (corners - 2), size});
+    };
+    fill({300, 120}, [&] { dl.AddRectFilled({10, 10}, {310, 130}, IM_COL32(40, 50, 60, 220), 16.0f); });
+    fill({120, 120}, [&] { dl.AddCircleFilled({200, 250}, 60.0f, IM_COL32(0, 200, 0, 255), 48); });
+    fill({200, 30}, [&] {
+        dl.AddRectFilled({10, 300}, {210, 330}, IM_COL32(200, 0, 0, 128), 12.0f, ImDrawFlags_RoundCornersTop);
+    });
+    dl.AddText(ImGui::GetIO().Fonts->Fonts[0], 13.0f, {5, 5}, IM_COL32_WHITE, "Stop 1");
+    const ImVec2 dart[] = {{300, 300}, {390, 300}, {390, 390}, {345, 340}, {300, 390}};  // notched: not convex
+    const unsigned dartFirst = static_cast<unsigned>(dl.IdxBuffer.Size);
+    dl.AddConvexPolyFilled(dart, 5, IM_COL32(0, 0, 255, 255));
+    dl.PopTextureID();
+
+    const std::vector<ImDrawIdx> before(dl.IdxBuffer.begin(), dl.IdxBuffer.end());
+    WidgetPainter::RetriangulateFills(dl);
+    ASSERT_EQ(dl.IdxBuffer.Size, static_cast<int>(before.size()));
+
+    const auto at = [&](unsigned i) { return dl.VtxBuffer[static_cast<int>(dl.IdxBuffer[static_cast<int>(i)])].pos; };
+    const auto old = [&](unsigned i) { return dl.VtxBuffer[static_cast<int>(before[i])].pos; };
+    unsigned next = 0;  // indices outside the fans stay as they were
+    for (const Fill& f : fills) {
+        SCOPED_TRACE(testing::Message() << "fill of " << f.size.x << " x " << f.size.y);
+        for (; next < f.first; ++next) EXPECT_EQ(dl.IdxBuffer[static_cast<int>(next)], before[next]);
+        double area = 0.0, was = 0.0;
+        double edges = 0.0, edgesWas = 0.0;
+        const float turn = Cross(old(f.first), old(f.first + 1), old(f.first + 2)) > 0.0f ? 1.0f : -1.0f;
+        for (unsigned t = f.first; t < f.last; t += 3) {
+            const float cross = Cross(at(t), at(t + 1), at(t + 2));
+            EXPECT_GE(cross * turn, 0.0f) << "triangle " << (t - f.first) / 3 << " turns the other way";
+            area += std::fabs(cross) * 0.5;
+            was += std::fabs(Cross(old(t), old(t + 1), old(t + 2))) * 0.5;
+            for (int e = 0; e < 3; ++e) {
+                const auto length = [&](auto p, unsigned a, unsigned b) {
+                    return std::hypot(p(a).x - p(b).x, p(a).y - p(b).y);
+                };
+                edges += length(at, t + e, t + (e + 1) % 3);
+                edgesWas += length(old, t + e, t + (e + 1) % 3);
+            }
+            for (int k = 0; k < 3; ++k) {  // only the fill's own inner corners
+                const ImDrawIdx i = dl.IdxBuffer[static_cast<int>(t + k)];
+                EXPECT_GE(i, before[f.first]);
+                EXPECT_EQ((i - before[f.first]) % 2, 0);
+            }
+        }
+        EXPECT_NEAR(area, was, was * 1e-4);
+        EXPECT_LT(edges, 0.6 * edgesWas);
+        next = f.last;
+    }
+    for (; next < before.size(); ++next)
+        EXPECT_EQ(dl.IdxBuffer[static_cast<int>(next)], before[next]) << (next >= dartFirst ? "the dart" : "");
 }
 
 }  // namespace

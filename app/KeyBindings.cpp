@@ -155,7 +155,10 @@ const std::vector<KeyBindings::Binding>& KeyBindings::Defaults() {
          {KC::Escape},
          {B::Start},
          "",
-         {"Dismiss", "Resume", "CloseMap", "Pause"}},
+         // In the menus, the panel on top closes (its cancel, close or OK), else the screen goes back, and
+         // the main menu asks to leave; every panel covers the buttons behind it.
+         {"Dismiss", "Resume", "CloseMap", "Pause", "Cancel", "CloseUpgrade", "CloseNotEnough", "Ok", "Back",
+          "Exit"}},
         {C::Map, K::Tap, "Full map open / close", {KC::M}, {B::Guide}, "", {"CloseMap", "Minimap"}},
         {C::Help, K::Key, "Hide / show the help box", {KC::H}, {}, "", {}},
         {C::LeftIndicator, K::Tap, "Left indicator", {KC::Z}, {B::LeftShoulder}, "", {"LeftIndicator"}},
@@ -416,8 +419,13 @@ bool KeyBindings::TapWidget(const std::string& name) {
 }
 
 void KeyBindings::TapWidgets(const Binding& b) {
-    for (const std::string& name : b.widgets)
+    for (const std::string& name : b.widgets) {
+        // The advertising consent waits for the player's own answer: no key gives it for them.
+        if (GameObject* w = Reachable(name); w && w->transform().parent() &&
+                                              w->transform().parent()->gameObject()->name() == "ConsentPanel")
+            return;
         if (TapWidget(name)) return;
+    }
 }
 
 void KeyBindings::Update(float dt) {

@@ -120,7 +120,11 @@ void DesktopSettings::KeyPressed(int keyCode) {
 }
 
 void DesktopSettings::Update() {
-    if (waiting_ < 0) return;
+    if (waiting_ < 0) {
+        // Esc closes the key list as DONE does (while a row waits, Esc keeps its key instead).
+        if (keysPanel && keysPanel->activeInHierarchy() && Input::GetKeyDown(KeyCode::Escape)) CloseKeys();
+        return;
+    }
     for (int k = 1; k < static_cast<int>(KeyCode::Count); ++k)
         if (Input::GetKeyDown(static_cast<KeyCode>(k))) {
             KeyPressed(k);

@@ -201,7 +201,8 @@ void LevelSelection::LevelButtonClick() {
     } else if (currentLevel() == level_range + 1) {
         open(0);
     } else if (currentLevel() > level_range + 1) {
-        say("This level is locked.\nFinish the career levels before it first.");
+        // Slots count from 0, the tiles from 1: the level before this one has the slot's number.
+        say("This level is locked.\nFinish career level " + std::to_string(currentLevel()) + " to open it.");
         open(2);
     }
 }

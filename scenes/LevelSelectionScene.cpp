@@ -128,7 +128,7 @@ void MenuScenes::BuildLevelSelection(const MenuConfig& config) {
     MenuKit::Dispatch("Ok", &notice->transform(), K::kBottom, {0, 40}, {240, 80}, "OK", MenuKit::kGreen, d);
     GameObject* locked = MenuKit::Panel("LockedNotice", r, {720, 320}, false);
     K::Label("LockedText", &locked->transform(), K::kTop, {0, -40}, {640, 140},
-             "This level is locked.\nFinish the career levels before it first.", 30)
+             "This level is locked.\nFinish the level before it to open it.", 30)
         ->alignment = TextAnchor::MiddleCenter;
     MenuKit::Dispatch("Ok", &locked->transform(), K::kBottom, {0, 40}, {240, 80}, "OK", MenuKit::kGreen, d);
     screen->dialogues = {Ref<GameObject>(offer), Ref<GameObject>(notice), Ref<GameObject>(locked)};

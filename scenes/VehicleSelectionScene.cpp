@@ -169,9 +169,9 @@ void MenuScenes::BuildVehicleSelection(const GameContent& content) {
     }
     screen->upgradeCost = figures.upgradeCosts;
     GameObject* cam = MenuKit::CameraAt(BayCentre(0) + viewOffset, BayCentre(0) + lookOffset);
-    // A window narrower than 4:3 keeps the sideways view of a 4:3 one, so the whole bus (the articulated one
-    // too) stays in sight in a tall window.
-    cam->GetComponent<Camera>()->fitAspect = 4.0f / 3.0f;
+    // A narrower window keeps the sideways view of the wide one, so every bus stays whole and clear of the
+    // panels beside it, which keep their places across the width (the menu canvas fits the width).
+    cam->GetComponent<Camera>()->fitAspect = 16.0f / 9.0f;
     screen->camera = Ref<GameObject>(cam);
 
     // The screen.

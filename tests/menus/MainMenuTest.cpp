@@ -302,5 +302,37 @@ TEST_F(MainMenuTest, AKeyPressedAndReleasedBetweenTwoFramesIsTakenOnce) {
     KeyBindings::ResetBindings();
 }
 
+// Esc closes the panel on top (the key list first, and while a row waits it only keeps the key), asks
+// to leave on the main menu and steps back a screen elsewhere.
+TEST_F(MainMenuTest, EscapeClosesThePanelOnTopOrGoesBack) {
+    KeyBindings::ResetBindings();
+    KeyBindings::InstallRebinding();
+    KeyBindings keys;
+    const auto esc = [&] { PressKey(keys, platform::KeyCode::Escape); };
+    ASSERT_TRUE(Tap("Setting"));
+    ASSERT_TRUE(Tap("Keys"));
+    auto* desk = GameObject::Find("SettingsPanel")->GetComponent<DesktopSettings>();
+    ASSERT_TRUE(Tap("Key6"));
+    esc();
+    EXPECT_EQ(desk->waitingRow(), -1);
+    EXPECT_EQ(desk->keysMessage->text, "Unchanged");
+    EXPECT_TRUE(Shown("KeysPanel"));
+    esc();
+    EXPECT_FALSE(Shown("KeysPanel"));
+    EXPECT_TRUE(Shown("SettingsPanel"));
+    esc();
+    EXPECT_FALSE(Shown("SettingsPanel"));
+    esc();
+    EXPECT_TRUE(Shown("ExitPanel"));
+    esc();
+    EXPECT_FALSE(Shown("ExitPanel"));
+    EXPECT_EQ(Scene(), 1);
+    Open(2);
+    esc();
+    Frame(2);
+    EXPECT_EQ(Scene(), 1);
+    KeyBindings::ResetBindings();
+}
+
 }  // namespace
 }  // namespace game

@@ -43,6 +43,14 @@ protected:
         Frame();
         return ok;
     }
+    // A key pressed and let go, as the window feeds it (Input and the key bindings), then a frame.
+    static void PressKey(KeyBindings& keys, platform::KeyCode key) {
+        for (bool down : {true, false}) {
+            platform::Input::SetKey(key, down);
+            keys.OnKey(key, down);
+        }
+        Frame();
+    }
     static bool Shown(const std::string& name) {
         platform::GameObject* g = ScriptRunner::FindWidget(name);
         return g && g->activeInHierarchy();

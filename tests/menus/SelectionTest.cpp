@@ -87,7 +87,7 @@ TEST_F(SelectionTest, ALockedLevelIsRefusedAndItsLockExplains) {
     EXPECT_EQ(Scene(), 4);
     ASSERT_TRUE(Tap("Lock"));
     EXPECT_TRUE(Shown("LockedNotice"));
-    EXPECT_EQ(TextOf("LockedText"), "This level is locked.\nFinish the career levels before it first.");
+    EXPECT_EQ(TextOf("LockedText"), "This level is locked.\nFinish career level 5 to open it.");
     ASSERT_TRUE(Tap("Ok"));
     // A bonus tile names the career level that opens it.
     ASSERT_TRUE(Tap("Bonus2"));

@@ -13,6 +13,11 @@ TEST_F(StartupTest, FirstLaunchAsksAndOkAcceptsThenTheMenuFollows) {
     Open(0);
     ASSERT_TRUE(Shown("ConsentPanel"));
     EXPECT_FALSE(Adverts().initialized());
+    // No key answers for the player (Esc closes the other menus' panels).
+    KeyBindings keys;
+    PressKey(keys, platform::KeyCode::Escape);
+    EXPECT_TRUE(Shown("ConsentPanel"));
+    EXPECT_FALSE(Adverts().initialized());
     ASSERT_TRUE(Tap("Ok"));
     EXPECT_FALSE(Shown("ConsentPanel"));
     EXPECT_TRUE(Adverts().initialized());

@@ -81,11 +81,19 @@ std::shared_ptr<Mesh> CityLook::Building(Vector3 size, Color colour) {
     const float bays = std::max(1.0f, std::round(std::max(size.x, size.z) / kBay));
     const float storeys = std::max(1.0f, std::round(size.y / kStorey));
     m.TileBoxes({bays / std::max(size.x, size.z), storeys / size.y});
-    m.Box({}, size, colour);
+    // The walls only: the roof lies under the cap and the floor on the ground.
+    m.Box({}, size, colour, {}, LowPolyMesh::kWalls);
     m.AtUv(kPlainWall);
-    // A darker plinth at the foot and a cap over the roof's edge.
-    m.Box({0, -size.y * 0.5f + 0.3f, 0}, {size.x + 0.06f, 0.6f, size.z + 0.06f}, Shade(colour, 0.72f));
-    m.Box({0, size.y * 0.5f + 0.15f, 0}, {size.x + 0.3f, 0.5f, size.z + 0.3f}, Shade(colour, 0.8f));
+    // A darker plinth at the foot and a cap over the roof's edge. Of the plinth's top only the ledge round
+    // the walls shows, and of the cap's underside the overhang.
+    const Vector2 footprint{size.x, size.z};
+    const Color plinth = Shade(colour, 0.72f), cap = Shade(colour, 0.8f);
+    const Vector3 plinthSize{size.x + 0.06f, 0.6f, size.z + 0.06f},
+        capSize{size.x + 0.3f, 0.5f, size.z + 0.3f};
+    m.Box({0, -size.y * 0.5f + 0.3f, 0}, plinthSize, plinth, {}, LowPolyMesh::kWalls);
+    m.Frame({0, -size.y * 0.5f + 0.6f, 0}, {plinthSize.x, plinthSize.z}, footprint, true, plinth);
+    m.Box({0, size.y * 0.5f + 0.15f, 0}, capSize, cap, {}, LowPolyMesh::kWalls | LowPolyMesh::kTop);
+    m.Frame({0, size.y * 0.5f - 0.1f, 0}, {capSize.x, capSize.z}, footprint, false, cap);
     return m.Finish("Building");
 }
 
@@ -161,7 +169,8 @@ void CityLook::Kerbs(LowPolyMesh& into, float x0, float z0, float x1, float z1, 
     KerbRun(into, false, x1, z0, z1, 1.0f, topY);
 }
 
-std::shared_ptr<Mesh> CityLook::WaterKerb(bool alongX, float at, float a, float b, float waterSide, float topY) {
+std::shared_ptr<Mesh> CityLook::WaterKerb(bool alongX, float at, float a, float b, float waterSide,
+                                          float topY) {
     constexpr float kStone = 1.2f;
     LowPolyMesh m;
     // Stones of about kStone metres, the run split evenly so both ends finish on a whole stone.

@@ -1,5 +1,6 @@
 #include "city/LowPolyMesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace platform;
@@ -11,6 +12,35 @@ namespace {
 Vector3 Safe(Vector3 v, Vector3 fallback) {
     const float m = v.magnitude();
     return m > 1e-6f ? v / m : fallback;
+}
+
+// The unit box with only the faces named (Mesh::Box makes them +x, -x, +y, -y, +z, -z, four vertices each).
+const Mesh& UnitBox(unsigned faces) {
+    static std::shared_ptr<Mesh> made[LowPolyMesh::kAllFaces + 1];
+    std::shared_ptr<Mesh>& m = made[faces & LowPolyMesh::kAllFaces];
+    if (!m) {
+        const auto all = Mesh::Box(Vector3::one());
+        std::vector<Vector3> v, n;
+        std::vector<Vector2> uv;
+        std::vector<int> t;
+        for (int face = 0; face < 6; ++face) {
+            if (!(faces & (1u << face))) continue;
+            const int from = face * 4, base = static_cast<int>(v.size());
+            for (int i = from; i < from + 4; ++i) {
+                v.push_back(all->vertices()[static_cast<std::size_t>(i)]);
+                n.push_back(all->normals()[static_cast<std::size_t>(i)]);
+                uv.push_back(all->uv()[static_cast<std::size_t>(i)]);
+            }
+            for (int i = face * 6; i < face * 6 + 6; ++i)
+                t.push_back(all->triangles()[static_cast<std::size_t>(i)] - from + base);
+        }
+        m = std::make_shared<Mesh>("Box");
+        m->setVertices(std::move(v));
+        m->setNormals(std::move(n));
+        m->setUv(std::move(uv));
+        m->setTriangles(std::move(t));
+    }
+    return *m;
 }
 
 }  // namespace
@@ -39,13 +69,14 @@ LowPolyMesh& LowPolyMesh::Shape(const Mesh& shape, Vector3 position, Color colou
     return *this;
 }
 
-LowPolyMesh& LowPolyMesh::Box(Vector3 centre, Vector3 size, Color colour, Quaternion rotation) {
-    static const std::shared_ptr<Mesh> unit = Mesh::Box(Vector3::one());
+LowPolyMesh& LowPolyMesh::Box(Vector3 centre, Vector3 size, Color colour, Quaternion rotation,
+                              unsigned faces) {
+    const Mesh& unit = UnitBox(faces);
     const int base = vertexCount();
-    Shape(*unit, centre, colour, rotation, size);
+    Shape(unit, centre, colour, rotation, size);
     if (tiling_.x > 0.0f && tiling_.y > 0.0f && !fixedUv_) {
-        const auto& v = unit->vertices();
-        const auto& n = unit->normals();
+        const auto& v = unit.vertices();
+        const auto& n = unit.normals();
         for (std::size_t i = 0; i < v.size(); ++i) {
             // From the lower corner, in metres.
             const Vector3 q = Vector3::Scale(v[i] + Vector3::one() * 0.5f, size);
@@ -106,6 +137,23 @@ LowPolyMesh& LowPolyMesh::Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vecto
         triangles_.insert(triangles_.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
     else
         triangles_.insert(triangles_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    return *this;
+}
+
+LowPolyMesh& LowPolyMesh::Frame(Vector3 centre, Vector2 outer, Vector2 inner, bool up, Color colour) {
+    const float ox = outer.x * 0.5f, oz = outer.y * 0.5f;
+    const float ix = std::min(inner.x * 0.5f, ox), iz = std::min(inner.y * 0.5f, oz);
+    const Vector3 normal = up ? Vector3::up() : Vector3::down();
+    const auto at = [&](float x, float z) { return centre + Vector3{x, 0.0f, z}; };
+    // Two strips the whole length along x, two between them along z: no corner drawn twice.
+    if (oz > iz) {
+        Quad(at(-ox, iz), at(ox, iz), at(ox, oz), at(-ox, oz), normal, colour);
+        Quad(at(-ox, -oz), at(ox, -oz), at(ox, -iz), at(-ox, -iz), normal, colour);
+    }
+    if (ox > ix) {
+        Quad(at(ix, -iz), at(ox, -iz), at(ox, iz), at(ix, iz), normal, colour);
+        Quad(at(-ox, -iz), at(-ix, -iz), at(-ix, iz), at(-ox, iz), normal, colour);
+    }
     return *this;
 }
 

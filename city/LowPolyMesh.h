@@ -16,9 +16,27 @@ namespace game {
 
 class LowPolyMesh {
 public:
-    // A box: centre and full size in metres, turned by rotation about its centre.
+    // A box's faces, by the way their fronts face (before rotation). A face no camera can see (inside
+    // another shape, lying on the ground) costs a software rasteriser as much as a seen one: leave it out.
+    enum Faces : unsigned {
+        kRight = 1,
+        kLeft = 2,
+        kTop = 4,
+        kBottom = 8,
+        kFront = 16,
+        kBack = 32,
+        kWalls = kRight | kLeft | kFront | kBack,
+        kAllFaces = kWalls | kTop | kBottom
+    };
+
+    // A box: centre and full size in metres, turned by rotation about its centre; only the faces named.
     LowPolyMesh& Box(platform::Vector3 centre, platform::Vector3 size, platform::Color colour,
-                     platform::Quaternion rotation = {});
+                     platform::Quaternion rotation = {}, unsigned faces = kAllFaces);
+    // A flat level frame round a hole: the ring between two rectangles centred on centre (full sizes
+    // across x and z), its front up or down. What shows of a ledge or an overhang, without the part that
+    // lies hidden under or over the box it rims.
+    LowPolyMesh& Frame(platform::Vector3 centre, platform::Vector2 outer, platform::Vector2 inner, bool up,
+                       platform::Color colour);
     // Every triangle of shape, scaled, then turned, then moved to position, in one colour.
     LowPolyMesh& Shape(const platform::Mesh& shape, platform::Vector3 position, platform::Color colour,
                        platform::Quaternion rotation = {},

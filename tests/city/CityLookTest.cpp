@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
+#include "city/CityLook.h"
 #include "platform/core/Core.h"
 #include "platform/render/Texture.h"
-#include "city/CityLook.h"
 
 using namespace platform;
 
@@ -84,6 +84,31 @@ TEST_F(CityLookTest, WallsCarryWholeStoreysAndBays) {
         EXPECT_GE(m->bounds().size().x, size.x);
         EXPECT_NEAR(m->bounds().min().y, -size.y * 0.5f, 1e-4f) << "standing on the ground";
     }
+}
+
+// A building draws only what can be seen from outside: no roof under its cap, no floor, no plinth top
+// or cap underside behind the walls; the plinth's ledge and the cap's overhang are still there.
+TEST_F(CityLookTest, BuildingsLeaveOutTheFacesHiddenInsideThem) {
+    const Vector3 size{30.4f, 14.0f, 30.4f};
+    const auto m = CityLook::Building(size, {0.9f, 0.8f, 0.6f, 1});
+    const auto& v = m->vertices();
+    const auto& t = m->triangles();
+    const float capTop = size.y * 0.5f + 0.4f;
+    bool ledge = false, overhang = false;
+    for (std::size_t i = 0; i < t.size(); i += 3) {
+        const Vector3 a = v[t[i]], b = v[t[i + 1]], c = v[t[i + 2]];
+        const Vector3 normal = Vector3::Cross(b - a, c - a).normalized(), middle = (a + b + c) / 3.0f;
+        if (std::fabs(normal.y) < 0.5f) continue;
+        const bool overWalls = std::fabs(middle.x) < size.x * 0.5f && std::fabs(middle.z) < size.z * 0.5f;
+        if (overWalls) {
+            EXPECT_NEAR(middle.y, capTop, 1e-4f) << "a level face inside the walls, triangle " << i / 3;
+            EXPECT_GT(normal.y, 0.0f);
+        }
+        ledge = ledge || (!overWalls && normal.y > 0.0f && middle.y < 0.0f);
+        overhang = overhang || (!overWalls && normal.y < 0.0f && middle.y > 0.0f);
+    }
+    EXPECT_TRUE(ledge) << "the plinth's ledge";
+    EXPECT_TRUE(overhang) << "the cap's overhang";
 }
 
 TEST_F(CityLookTest, KerbsStandProudAndLaneLinesAreDashed) {

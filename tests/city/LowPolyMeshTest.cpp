@@ -7,8 +7,8 @@
 #include <cmath>
 #include <map>
 
-#include "platform/render/Mesh.h"
 #include "city/LowPolyMesh.h"
+#include "platform/render/Mesh.h"
 
 using namespace platform;
 
@@ -103,6 +103,42 @@ TEST(LowPolyMeshTest, TiledBoxesCarryTextureCoordinatesInMetres) {
     float top = 0;
     for (int i = 48; i < 72; ++i) top = std::max(top, m->uv()[i].x);
     EXPECT_FLOAT_EQ(top, 1.0f);
+}
+
+TEST(LowPolyMeshTest, BoxesKeepOnlyTheFacesAskedForAndFramesRimAHole) {
+    LowPolyMesh parts;
+    parts.TileBoxes({1.0f / 3.0f, 1.0f / 3.2f});
+    parts.Box({0, 5, 0}, {6, 9.6f, 3}, kGrey, {}, LowPolyMesh::kWalls);
+    parts.Box({0, 5, 0}, {6, 9.6f, 3}, kGrey, {}, LowPolyMesh::kTop | LowPolyMesh::kLeft);
+    parts.AtUv({0.02f, 0.02f});
+    parts.Frame({0, 10, 0}, {8, 5}, {6, 3}, false, kRed);
+    const auto m = parts.Finish("Parts");
+    ExpectTrianglesFaceTheirNormals(*m);
+    ASSERT_EQ(m->vertexCount(), 16 + 8 + 16);
+    ASSERT_EQ(m->triangles().size(), static_cast<std::size_t>(3 * (8 + 4 + 8)));
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(m->normals()[i].y, 0.0f, 1e-6f) << "walls only";
+    // Tiling follows the faces that are left: 2 bays across the 6 m wall, 3 storeys up.
+    float across = 0.0f, up = 0.0f;
+    for (int i = 0; i < 16; ++i) {
+        across = std::max(across, m->uv()[i].x);
+        up = std::max(up, m->uv()[i].y);
+    }
+    EXPECT_NEAR(across, 2.0f, 1e-4f);
+    EXPECT_NEAR(up, 3.0f, 1e-4f);
+    EXPECT_NEAR(m->normals()[16].x, -1.0f, 1e-6f) << "the left face, then the top";
+    EXPECT_NEAR(m->normals()[20].y, 1.0f, 1e-6f);
+    // The frame covers the ring once (8 x 5 less 6 x 3), facing down, and nothing of the hole.
+    float area = 0.0f;
+    const auto& v = m->vertices();
+    const auto& t = m->triangles();
+    for (std::size_t i = 3 * 12; i < t.size(); i += 3) {
+        const Vector3 a = v[t[i]], b = v[t[i + 1]], c = v[t[i + 2]];
+        area += 0.5f * Vector3::Cross(b - a, c - a).magnitude();
+        const Vector3 middle = (a + b + c) / 3.0f;
+        EXPECT_FALSE(std::fabs(middle.x) < 3.0f && std::fabs(middle.z) < 1.5f) << "triangle over the hole";
+        EXPECT_NEAR(m->normals()[t[i]].y, -1.0f, 1e-6f);
+    }
+    EXPECT_NEAR(area, 8.0f * 5.0f - 6.0f * 3.0f, 1e-3f);
 }
 
 }  // namespace

@@ -453,11 +453,14 @@ private:
             "StopLine " + std::to_string(s.i) + "," + std::to_string(s.j) + "," + std::to_string(arm), p,
             {half_ * 0.5f, 1.0f, line}, {half_, 2.0f, 0.8f}, deflt);
         stop->setTag(first ? "Green" : "Red");
+        // The line and the post never move (the lamps switch, so they are not static).
         SceneKit::Visual("Paint", &stop->transform(), {0, -0.994f, 0}, Mesh::Box({half_, 0.01f, 0.4f}),
-                         SceneKit::Paint(Color::white()));
+                         SceneKit::Paint(Color::white()))
+            ->setStatic(true);
         // 6: the post itself, after the six children the signal cycle reads by index.
         GameObject* post = SceneKit::Visual("Post", p, {kerb, c_.kerbHeight + 2.5f, corner},
                                             Mesh::Cylinder(0.12f, 5.0f, 8), SceneKit::Paint(kPole));
+        post->setStatic(true);
         post->AddComponent<BoxCollider>()->setSize({0.3f, 5.0f, 0.3f});
         post->AddComponent<CollisionDetection>();
         SceneKit::Visual("Head", &post->transform(), {-0.25f, -2.5f, 0},

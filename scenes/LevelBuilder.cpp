@@ -146,14 +146,17 @@ void Stop(const LevelTable::Stop& s, int number, int leaving, const CityMap& cit
                          {kBayWidth, 2.0f, kEndLength}, layer);
     SceneKit::TriggerBox("BackTrigger", &bay->transform(), {0, 1.0f, -kEndOffset},
                          {kBayWidth, 2.0f, kEndLength}, layer);
+    // The paint and the shelter never move: merged with the city as soon as the stop is there.
     SceneKit::Visual("Paint", &bay->transform(), {}, StreetFurniture::BayMarkings(kBayWidth, kBayLength),
-                     SceneKit::Paint(Color::white()));
+                     SceneKit::Paint(Color::white()))
+        ->setStatic(true);
     // 4: the shelter at the back of the pavement, its stop sign by the kerb at the back of the bay.
     const float shelterX = kerb + city.pavementWidth - 0.8f;
     GameObject* shelter = SceneKit::Visual(
         "Shelter", t, {shelterX, top + 1.3f, 0},
         StreetFurniture::Shelter({1.0f, 2.6f, 4.5f}, kerb + 0.45f - shelterX, -kBayLength * 0.5f + 0.5f),
         SceneKit::Paint(Color::white()));
+    shelter->setStatic(true);
     shelter->AddComponent<BoxCollider>()->setSize({1.0f, 2.6f, 4.5f});
     shelter->AddComponent<CollisionDetection>();
     // 5: the route ribbon to this stop, drawn while the stop is the active one.

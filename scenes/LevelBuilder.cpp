@@ -114,7 +114,24 @@ float KerbOffset(const CityMap& c) {
     return c.laneWidth * 0.5f;
 }
 
-void Stop(const LevelTable::Stop& s, int number, int leaving, const CityMap& city, GameObject* stop) {
+// Every stop's bay paint and shelter have the same shape: one mesh each serves all the stops of a level (a
+// filter's mesh() makes its own copy before anything changes it).
+struct StopShapes {
+    std::shared_ptr<Mesh> bayPaint, shelter;
+};
+
+float ShelterX(const CityMap& city) {
+    return KerbOffset(city) + city.pavementWidth - 0.8f;
+}
+
+StopShapes MakeStopShapes(const CityMap& city) {
+    return {StreetFurniture::BayMarkings(kBayWidth, kBayLength),
+            StreetFurniture::Shelter({1.0f, 2.6f, 4.5f}, KerbOffset(city) + 0.45f - ShelterX(city),
+                                     -kBayLength * 0.5f + 0.5f)};
+}
+
+void Stop(const LevelTable::Stop& s, int number, int leaving, const CityMap& city, const StopShapes& shapes,
+          GameObject* stop) {
     Transform* t = &stop->transform();
     const float kerb = KerbOffset(city);
     const float pave = kerb + city.pavementWidth * 0.5f;
@@ -147,15 +164,11 @@ void Stop(const LevelTable::Stop& s, int number, int leaving, const CityMap& cit
     SceneKit::TriggerBox("BackTrigger", &bay->transform(), {0, 1.0f, -kEndOffset},
                          {kBayWidth, 2.0f, kEndLength}, layer);
     // The paint and the shelter never move: merged with the city as soon as the stop is there.
-    SceneKit::Visual("Paint", &bay->transform(), {}, StreetFurniture::BayMarkings(kBayWidth, kBayLength),
-                     SceneKit::Paint(Color::white()))
+    SceneKit::Visual("Paint", &bay->transform(), {}, shapes.bayPaint, SceneKit::Paint(Color::white()))
         ->setStatic(true);
     // 4: the shelter at the back of the pavement, its stop sign by the kerb at the back of the bay.
-    const float shelterX = kerb + city.pavementWidth - 0.8f;
-    GameObject* shelter = SceneKit::Visual(
-        "Shelter", t, {shelterX, top + 1.3f, 0},
-        StreetFurniture::Shelter({1.0f, 2.6f, 4.5f}, kerb + 0.45f - shelterX, -kBayLength * 0.5f + 0.5f),
-        SceneKit::Paint(Color::white()));
+    GameObject* shelter = SceneKit::Visual("Shelter", t, {ShelterX(city), top + 1.3f, 0}, shapes.shelter,
+                                           SceneKit::Paint(Color::white()));
     shelter->setStatic(true);
     shelter->AddComponent<BoxCollider>()->setSize({1.0f, 2.6f, 4.5f});
     shelter->AddComponent<CollisionDetection>();
@@ -176,11 +189,13 @@ GameObject* LevelBuilder::Career(const LevelTable::CareerLevel& level, int index
     ActivationHold hold;
     GameObject* root = GameObject::Create("Level " + std::to_string(index), parent);
     std::vector<GameObject*> stops;
+    const StopShapes shapes = MakeStopShapes(city);
     for (std::size_t k = 0; k < level.stops.size(); ++k) {
         const LevelTable::Stop& s = level.stops[k];
         GameObject* stop = Point("Stop" + std::to_string(k), {s.position, s.heading}, &root->transform());
         stop->AddComponent<StopHandling>();
-        Stop(s, static_cast<int>(k), LevelTable::RidersLeaving(ridersRow, static_cast<int>(k)), city, stop);
+        Stop(s, static_cast<int>(k), LevelTable::RidersLeaving(ridersRow, static_cast<int>(k)), city, shapes,
+             stop);
         stops.push_back(stop);
     }
     // Each stop switches on the next when its doors open; only the first is there at the start.

@@ -53,9 +53,11 @@ FlagReader::FlagReader(int argc, const char* const* argv, int& i) : flag(argv[i]
     }
 }
 
-std::string FlagReader::TakeValue() {
+std::string FlagReader::TakeValue(const std::string& missing) {
     if (hasValue_) return value_;
-    if (i_ + 1 >= argc_) throw CommandLineError(flag + " needs a value");
+    // "--screenshot --level 3" is a forgotten value, not a file called "--level".
+    if (i_ + 1 >= argc_ || std::string_view(argv_[i_ + 1]).starts_with("--"))
+        throw CommandLineError(missing.empty() ? flag + " needs a value" : missing);
     return argv_[++i_];
 }
 
@@ -129,10 +131,9 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
                                        Quote(v));
             c.seconds = s;
         } else if (flag == "--settings") {
-            c.settings = takeValue();
-            // "--settings --headless" is a forgotten file name, not a file called "--headless".
-            if (c.settings.empty() || (!reader.HasValue() && c.settings.starts_with("--")))
-                throw CommandLineError("--settings needs a file name: --settings FILE");
+            const std::string missing = "--settings needs a file name: --settings FILE";
+            c.settings = reader.TakeValue(missing);
+            if (c.settings.empty()) throw CommandLineError(missing);
             if (const std::string problem = platform::KeyValueStore::FileNameProblem(c.settings); !problem.empty())
                 throw CommandLineError("--settings needs a settings file, got " + Quote(c.settings) + " (" +
                                        problem + "): --settings FILE");

@@ -40,7 +40,9 @@ class FlagReader {
 public:
     FlagReader(int argc, const char* const* argv, int& i);
     std::string flag;
-    std::string TakeValue();
+    // The flag's value; a missing one, or a separate one that is another flag ("--x --y"), throws missing
+    // (by default "--x needs a value").
+    std::string TakeValue(const std::string& missing = "");
     // True for "--flag=value".
     bool HasValue() const { return hasValue_; }
     // Refuses "--flag=value" for a flag that takes none.

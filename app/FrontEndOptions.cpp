@@ -81,7 +81,7 @@ FrontEndOptions FrontEndOptions::Extract(int argc, const char* const* argv, std:
             noValue();
             o.fixedStep = true;
         } else if (flag == "--screenshot") {
-            o.screenshot = takeValue();
+            o.screenshot = reader.TakeValue("--screenshot needs a file name");
             if (o.screenshot.empty()) throw CommandLineError("--screenshot needs a file name");
         } else if (flag == "--at") {
             o.at = Seconds(flag, takeValue(), true);

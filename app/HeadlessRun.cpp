@@ -52,6 +52,10 @@ bool HeadlessRun::Prepare(const CommandLine& c, Script& script, std::ostream& er
         err << "citybus: " << e.what() << "\n";
         return false;
     }
+    if (std::string why; !c.report.empty() && !RunReport::CanWrite(c.report, why)) {
+        err << "citybus: " << why << "\n";
+        return false;
+    }
 
     AdvertSetup::Apply(c);
     MenuScenes::Register(content, {CITYBUS_SOUNDS_DIR});

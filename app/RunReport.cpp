@@ -1,5 +1,8 @@
 #include "app/RunReport.h"
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -245,6 +248,26 @@ json RunReport::Collect(double simulatedSeconds, long long frames) {
     }
     r["debug"] = lines;
     return r;
+}
+
+bool RunReport::CanWrite(const std::string& file, std::string& error) {
+    namespace fs = std::filesystem;
+    const fs::path path(file);
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        error = file + ": is a folder, not a file";
+        return false;
+    }
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    if (!fs::is_directory(folder, ec)) {
+        error = file + ": cannot be written (there is no folder " + folder.string() + ")";
+        return false;
+    }
+    if (::access(folder.c_str(), W_OK) != 0 || (fs::exists(path, ec) && ::access(path.c_str(), W_OK) != 0)) {
+        error = file + ": cannot be written";
+        return false;
+    }
+    return true;
 }
 
 bool RunReport::Write(const json& report, const std::string& file, std::string& error) {

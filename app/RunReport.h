@@ -37,6 +37,10 @@ public:
     // Writes report to file (pretty-printed, short values on one line); false with a message in error when
     // it cannot.
     static bool Write(const nlohmann::json& report, const std::string& file, std::string& error);
+    // Whether file can be written when the run ends, asked before it starts so that a long run is not lost
+    // to a mistyped folder: the name is no folder and its folder exists and takes files. Nothing is made;
+    // false with a message naming the file in error.
+    static bool CanWrite(const std::string& file, std::string& error);
 };
 
 }  // namespace game

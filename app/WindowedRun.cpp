@@ -13,6 +13,10 @@ namespace game {
 int WindowedRun::Run(const CommandLine& c, const FrontEndOptions& window, std::ostream& out,
                      std::ostream& err) {
     Script script;
+    if (std::string why; !window.screenshot.empty() && !RunReport::CanWrite(window.screenshot, why)) {
+        err << "citybus: " << why << "\n";
+        return 1;
+    }
     if (!HeadlessRun::Prepare(c, script, err)) return 1;
 
     FrameLoop::Settings s;

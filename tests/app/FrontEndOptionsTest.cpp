@@ -53,7 +53,8 @@ TEST(FrontEndOptions, AWrongValueNamesItsFlag) {
         std::vector<const char*> args;
         const char* names;
     } cases[] = {
-        {{"--screenshot"}, "--screenshot needs a value"},
+        {{"--screenshot"}, "--screenshot needs a file name"},
+        {{"--screenshot", "--level", "3"}, "--screenshot needs a file name"},
         {{"--screenshot="}, "--screenshot needs a file name"},
         {{"--at", "1"}, "--at gives the time of a --screenshot"},
         {{"--screenshot", "a.png", "--at", "-1"}, "--at needs a number of seconds"},

@@ -270,5 +270,29 @@ TEST_F(HeadlessRunTest, AMissingWidgetStopsTheRunAtItsLine) {
     EXPECT_NEAR(r["simulated_seconds"].get<double>(), 0.2, 0.02);
 }
 
+// A report that could not be written at the end stops the run before it starts, naming the file, so a
+// long run is not played for nothing; no folder or file is made.
+TEST_F(HeadlessRunTest, AReportThatCannotBeWrittenStopsTheRunBeforeItStarts) {
+    const std::string missingFolder = (TempDir() / "no-such-folder" / "end.json").string();
+    const std::pair<std::string, std::string> cases[] = {
+        {TempDir().string(), TempDir().string() + ": is a folder, not a file"},
+        {missingFolder, missingFolder + ": cannot be written (there is no folder " +
+                            (TempDir() / "no-such-folder").string() + ")"},
+    };
+    for (const auto& [file, message] : cases) {
+        CommandLine line;
+        line.headless = true;
+        line.testLevel = true;
+        line.maxSpeed = true;
+        line.seconds = 5.0;
+        line.report = file;
+        std::ostringstream out, err;
+        EXPECT_EQ(HeadlessRun::Run(line, out, err), 1) << file;
+        EXPECT_NE(err.str().find(message), std::string::npos) << err.str();
+        EXPECT_EQ(out.str().find("ran "), std::string::npos) << out.str();
+    }
+    EXPECT_FALSE(std::filesystem::exists(TempDir() / "no-such-folder"));
+}
+
 }  // namespace
 }  // namespace game

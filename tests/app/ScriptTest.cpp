@@ -199,6 +199,7 @@ TEST(CommandLineTest, BadFlagsAreNamed) {
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--settings="}, "--settings needs a file name: --settings FILE"},
         {{"--settings", "--headless"}, "--settings needs a file name: --settings FILE"},
+        {{"--script", "--headless"}, "--script needs a value"},
         {{"--settings", "-"},
          "--settings needs a settings file, got \"-\" (standard input or output cannot hold the settings): "
          "--settings FILE"},

@@ -21,8 +21,9 @@ namespace {
 constexpr int kMaxLamps = 8;
 constexpr int kFloatsPerVertex = 12;  // position 3, normal 3, uv 2, colour 4
 
-// The lit shader comes in variants (SHADOWS, LAMPS, TWO_SIDED), so a frame without lamps or shadows pays
-// for neither: a software rasteriser sets up every varying of every triangle, used or not.
+// The lit shader comes in variants (SHADOWS, LAMPS, TWO_SIDED, UNTEXTURED), so a frame without lamps or
+// shadows pays for neither and a plain painted surface carries no texture coordinates: a software
+// rasteriser sets up every varying of every triangle and interpolates it for every pixel, used or not.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -37,7 +38,9 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uSky;
 uniform vec3 uGround;
+#ifndef UNTEXTURED
 out vec2 vUv;
+#endif
 // Vertex colour times sky light (all of it when unlit); alpha: the vertex's.
 out vec4 vFront;
 #ifdef SHADOWS
@@ -73,7 +76,9 @@ void Light(vec3 n, out vec3 sky, out vec3 sun) {
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vec3 n = normalize(uNormalMat * aNormal);
+#ifndef UNTEXTURED
     vUv = aUv * uTexST.xy + uTexST.zw;
+#endif
     vec3 sky, sun;
     Light(n, sky, sun);
 #ifdef SHADOWS
@@ -104,11 +109,13 @@ void main() {
 )";
 
 const char* kLitFragment = R"(
-in vec2 vUv;
 in vec4 vFront;
 out vec4 oColor;
+#ifndef UNTEXTURED
+in vec2 vUv;
 uniform sampler2D uMainTex;
 uniform int uTextured;
+#endif
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform int uLit;
@@ -169,7 +176,9 @@ vec3 LampLight(vec3 n) {
 
 void main() {
     vec4 albedo = uColor;
+#ifndef UNTEXTURED
     if (uTextured == 1) albedo *= texture(uMainTex, vUv);
+#endif
     bool back = false;
     vec3 lit = vFront.rgb;
 #ifdef SHADOWS
@@ -662,6 +671,7 @@ void GlRenderer::UseLit(int extra) {
         if (v & kShadows) defines += "#define SHADOWS 1\n";
         if (v & kLamps) defines += "#define LAMPS 1\n";
         if (v & kTwoSided) defines += "#define TWO_SIDED 1\n";
+        if (v & kUntextured) defines += "#define UNTEXTURED 1\n";
         lit_[v] = std::make_unique<GlShader>();
         const std::string vs = defines + kLitVertex, fs = defines + kLitFragment;
         if (!lit_[v]->Build(vs.c_str(), fs.c_str(), &buildError_) && v != 0)
@@ -699,6 +709,10 @@ void SetBlending(bool blended) {
 
 }  // namespace
 
+int GlRenderer::VariantFor(const Material* m) const {
+    return (m ? m : &defaultMaterial_)->mainTexture() ? 0 : kUntextured;
+}
+
 void GlRenderer::BindMaterial(const Material* m, bool doubleSided) {
     if (!m) m = &defaultMaterial_;
     current_->Set("uColor", m->color());
@@ -710,7 +724,7 @@ void GlRenderer::BindMaterial(const Material* m, bool doubleSided) {
     current_->SetArray4("uTexST", st, 1);
     glActiveTexture(GL_TEXTURE0);
     auto tex = m->mainTexture();
-    // An untextured surface skips the fetch: on a software rasteriser each one costs.
+    // An untextured surface drawn with a textured variant (a renderer of several materials) skips the fetch.
     current_->Set("uTextured", tex ? 1 : 0);
     const unsigned texture = tex ? TextureEntry(tex).texture : white_;
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -733,8 +747,8 @@ void GlRenderer::WarmOneState(Vector3 eye, Vector3 forward) {
         const auto [variant, blended, texture, fbo] = state;
         if (!glIsTexture(texture)) return;
         const int camera = cameraVariant_;
-        cameraVariant_ = variant & ~kTwoSided;
-        UseLit(variant & kTwoSided);
+        cameraVariant_ = variant & ~(kTwoSided | kUntextured);
+        UseLit(variant & (kTwoSided | kUntextured));
         cameraVariant_ = camera;
         current_->Set("uModel", Matrix4x4::Translate(eye - forward * 10.0f));
         current_->SetMat3("uNormalMat", Matrix4x4::identity());
@@ -903,7 +917,7 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
             if (lineScratch_.vertexCount() == 0) return;
             UploadInto(lineMesh_, lineScratch_);
             const float lift = m ? m->GetFloat(kLineLift) : 0.0f;
-            UseLit(kTwoSided);
+            UseLit(kTwoSided | VariantFor(m));
             current_->Set("uModel", Matrix4x4::Translate({0, lift, 0}));
             current_->SetMat3("uNormalMat", Matrix4x4::identity());
             current_->Set("uShadowed", sun.shadows && rend->receiveShadows ? 1 : 0);
@@ -921,7 +935,7 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
         auto mesh = mr->mesh();
         if (!mesh) return;
         const GpuMesh& g = Upload(mesh);
-        UseLit(0);
+        UseLit(mats.size() == 1 ? VariantFor(mats[0].get()) : 0);
         current_->Set("uModel", item.localToWorld);
         current_->SetMat3("uNormalMat", NormalMatrix(item.localToWorld));
         current_->Set("uShadowed", sun.shadows && rend->receiveShadows ? 1 : 0);
@@ -971,7 +985,7 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
                          : 2.0f * std::tan(0.5f * cam.VerticalFieldOfView(aspect) * Mathf::Deg2Rad) /
                                static_cast<float>(vh);
     const auto drawBatch = [&](const StaticBatcher::Batch& b) {
-        UseLit(0);
+        UseLit(VariantFor(b.material.get()));
         current_->Set("uModel", Matrix4x4::identity());
         current_->SetMat3("uNormalMat", Matrix4x4::identity());
         current_->Set("uShadowed", sun.shadows && b.receiveShadows ? 1 : 0);

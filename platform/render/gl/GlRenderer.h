@@ -159,8 +159,11 @@ private:
     void BindMaterial(const Material* m, bool doubleSided);
     void DrawMesh(const GpuMesh& g, int indices = -1);  // indices < 0: all
 
-    // The lit program's variants, built on first use: bit 0 shadows, bit 1 lamps, bit 2 two-sided.
-    enum Variant { kShadows = 1, kLamps = 2, kTwoSided = 4, kVariants = 8 };
+    // The lit program's variants, built on first use: bit 0 shadows, bit 1 lamps, bit 2 two-sided, bit 3
+    // untextured (no texture coordinates to carry, no fetch).
+    enum Variant { kShadows = 1, kLamps = 2, kTwoSided = 4, kUntextured = 8, kVariants = 16 };
+    // The variant bits a material asks for: untextured when it has no texture.
+    int VariantFor(const Material* m) const;
     // Makes variant (cameraVariant_ | extra) current, with this camera's uniforms set.
     void UseLit(int extra);
     // Draw states seen (variant, blended, texture, frame buffer). A software rasteriser builds its code for

@@ -200,6 +200,42 @@ TEST_F(GlRendererTest, ALinesMaterialLiftsItsStripAsDrawn) {
     EXPECT_LT(differ(flat, lowered), 0.03f) << "lifted by -3 m it lies where it lay";
 }
 
+// Painted surfaces draw with a program that carries no texture coordinates; a textured one, and a renderer
+// whose materials mix both, keep the texture.
+TEST_F(GlRendererTest, TexturedAndPaintedSurfacesEachKeepTheirLook) {
+    const auto checker = [] {
+        return Texture::Checker("Squares", 16, 2, Color(1, 1, 1), Color(0.05f, 0.05f, 0.05f));
+    };
+    auto textured = std::make_shared<Material>("Textured", Color(1, 1, 1));
+    textured->setMainTexture(checker());
+    red->GetComponent<MeshRenderer>()->setSharedMaterial(textured);
+    auto mixed = std::make_shared<Material>("Mixed", Color(1, 1, 1));
+    mixed->setMainTexture(checker());
+    // The painted material first, so the textured one, drawn over it, is what shows.
+    blue->GetComponent<MeshRenderer>()->setSharedMaterials(
+        {std::make_shared<Material>("Paint", Color(0.1f, 0.2f, 0.9f)), mixed});
+    renderer->shadows = false;
+    lamp->setEnabled(false);  // its warm light would tint the grey
+    for (int frame = 0; frame < 2; ++frame) {
+        renderer->RenderFrame(kW, kH);
+        const std::vector<std::uint8_t> px = renderer->ReadPixels();
+        for (GameObject* box : {red, blue}) {
+            // Light and dark squares across the front (one checker square is a metre of the 2 m face).
+            float lightest = 0.0f, darkest = 1.0f;
+            for (float x = -0.8f; x <= 0.8f; x += 0.1f) {
+                const Color c = FramePixel(px, box->transform().TransformPoint({x, 0.5f, -1.0f}));
+                EXPECT_NEAR(c.r, c.b, 0.08f) << box->name() << ": grey, not painted";
+                lightest = std::max(lightest, c.r);
+                darkest = std::min(darkest, c.r);
+            }
+            EXPECT_GT(lightest, darkest + 0.3f) << box->name() << " shows its squares";
+        }
+        const Color green = FramePixel(px, {0, 2, 4});
+        EXPECT_GT(green.g, 2 * green.r) << "the painted box keeps its colour";
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(GlRendererTest, WhatTheCameraCannotSeeIsNotDrawn) {
     renderer->shadows = false;  // count the cameras' drawings only
     renderer->RenderFrame(kW, kH);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace game {
 
@@ -52,10 +54,12 @@ void Plate(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 c, float rounding, floa
             dl->AddRectFilled(min, {max.x, middle}, SpriteArt::WithAlpha(IM_COL32(255, 255, 255, 30), a),
                               rounding, ImDrawFlags_RoundCornersTop);
     } else {
-        dl->AddRectFilled(min, {max.x, middle}, upper, rounding, ImDrawFlags_RoundCornersTop);
+        // The pieces meet at the seams without a fringe there, which would only cost pixels.
+        SpriteArt::FillRect(dl, min, {max.x, middle}, upper, rounding, ImDrawFlags_RoundCornersTop, false, true);
         dl->AddRectFilled({min.x, middle}, {max.x, bottom}, lower);
-        dl->AddRectFilled({min.x, bottom}, {max.x, max.y + d}, shadow, rounding, ImDrawFlags_RoundCornersBottom);
-        dl->AddRectFilled({min.x, bottom}, max, c, rounding, ImDrawFlags_RoundCornersBottom);
+        SpriteArt::FillRect(dl, {min.x, bottom}, {max.x, max.y + d}, shadow, rounding, ImDrawFlags_RoundCornersBottom,
+                            true, false);
+        SpriteArt::FillRect(dl, {min.x, bottom}, max, c, rounding, ImDrawFlags_RoundCornersBottom, true, false);
     }
     if (bevel)
         dl->AddLine({min.x + rounding, max.y - 1.5f * scale}, {max.x - rounding, max.y - 1.5f * scale},
@@ -213,6 +217,135 @@ void SpeakerIcon(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 c, float scale, b
 }
 
 }  // namespace
+
+void SpriteArt::Triangulate(const std::vector<ImVec2>& corners, std::vector<unsigned>& out) {
+    const unsigned n = static_cast<unsigned>(corners.size());
+    std::vector<unsigned> prev(n), next(n), version(n, 0);
+    for (unsigned i = 0; i < n; ++i) {
+        prev[i] = (i + n - 1) % n;
+        next[i] = (i + 1) % n;
+    }
+    const auto cut = [&](unsigned i) {
+        const ImVec2 a = corners[prev[i]], b = corners[next[i]];
+        return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
+    };
+    struct Entry {
+        float length;
+        unsigned corner, version;
+        bool operator>(const Entry& o) const {
+            return length != o.length ? length > o.length : corner > o.corner;
+        }
+    };
+    std::vector<Entry> heap;
+    heap.reserve(3 * n);
+    const auto push = [&](unsigned i) {
+        heap.push_back({cut(i), i, version[i]});
+        std::push_heap(heap.begin(), heap.end(), std::greater<>{});
+    };
+    for (unsigned i = 0; i < n; ++i) push(i);
+    unsigned left = n;
+    while (left > 3) {
+        std::pop_heap(heap.begin(), heap.end(), std::greater<>{});
+        const Entry e = heap.back();
+        heap.pop_back();
+        if (e.version != version[e.corner]) continue;  // cut since, or its neighbours changed
+        const unsigned i = e.corner, p = prev[i], q = next[i];
+        out.insert(out.end(), {p, i, q});
+        version[i] = ~0u;
+        next[p] = q;
+        prev[q] = p;
+        --left;
+        ++version[p];
+        ++version[q];
+        push(p);
+        push(q);
+    }
+    for (unsigned i = 0; i < n; ++i)
+        if (version[i] != ~0u) {
+            out.insert(out.end(), {i, next[i], next[next[i]]});
+            break;
+        }
+}
+
+void SpriteArt::FillConvex(ImDrawList* dl, const ImVec2* points, int count, ImU32 colour, float openTop,
+                           float openBottom) {
+    if (count < 3 || AlphaOf(colour) <= 0.0f) return;
+    if (!(dl->Flags & ImDrawListFlags_AntiAliasedFill)) {
+        dl->AddConvexPolyFilled(points, count, colour);
+        return;
+    }
+    const unsigned n = static_cast<unsigned>(count);
+    // An edge along an open side gets no fringe: the piece drawn next to it continues the surface.
+    const auto open = [&](unsigned i) {
+        const ImVec2 a = points[i], b = points[(i + 1) % n];
+        return (a.y == openTop && b.y == openTop) || (a.y == openBottom && b.y == openBottom);
+    };
+    // Outward normals of the edges (the points turn clockwise on the screen, as ImGui's paths do).
+    std::vector<ImVec2> normals(n);
+    for (unsigned i = 0; i < n; ++i) {
+        const ImVec2 a = points[i], b = points[(i + 1) % n];
+        float dx = b.x - a.x, dy = b.y - a.y;
+        const float len = std::sqrt(dx * dx + dy * dy);
+        if (len > 0.0f) dx /= len, dy /= len;
+        normals[i] = {dy, -dx};
+    }
+    // Each corner moves half a pixel in from its fringed edges: the fill ends there at full strength and the
+    // fringe fades out half a pixel beyond the edge, as ImGui's own anti-aliased fill does.
+    const float half = 0.5f * dl->_FringeScale;
+    std::vector<ImVec2> inner(n), shift(n);
+    for (unsigned i = 0; i < n; ++i) {
+        const unsigned before = (i + n - 1) % n;
+        const bool a = !open(before), b = !open(i);
+        ImVec2 m{0.0f, 0.0f};
+        if (a && b) {
+            m = {(normals[before].x + normals[i].x) * 0.5f, (normals[before].y + normals[i].y) * 0.5f};
+            // Lengthen the mean of the two normals to reach both offset edges (a mitre, capped for spikes).
+            const float d2 = m.x * m.x + m.y * m.y;
+            if (d2 > 0.000001f) {
+                const float k = std::min(1.0f / d2, 100.0f);
+                m = {m.x * k, m.y * k};
+            }
+        } else if (a) {
+            m = normals[before];
+        } else if (b) {
+            m = normals[i];
+        }
+        shift[i] = {m.x * half, m.y * half};
+        inner[i] = {points[i].x - shift[i].x, points[i].y - shift[i].y};
+    }
+    std::vector<unsigned> triangles;
+    Triangulate(inner, triangles);
+    unsigned fringes = 0;
+    for (unsigned i = 0; i < n; ++i) fringes += open(i) ? 0 : 1;
+    // Two vertices a corner: the inner one in the colour, the outer one transparent.
+    dl->PrimReserve(static_cast<int>(triangles.size() + 6 * fringes), static_cast<int>(2 * n));
+    const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+    const ImU32 clear = colour & ~IM_COL32_A_MASK;
+    const unsigned base = dl->_VtxCurrentIdx;
+    for (unsigned i = 0; i < n; ++i) {
+        dl->PrimWriteVtx(inner[i], uv, colour);
+        dl->PrimWriteVtx({points[i].x + shift[i].x, points[i].y + shift[i].y}, uv, clear);
+    }
+    for (unsigned i : triangles) dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + 2 * i));
+    for (unsigned i = 0; i < n; ++i) {
+        if (open(i)) continue;
+        const unsigned j = (i + 1) % n;
+        const ImDrawIdx in0 = static_cast<ImDrawIdx>(base + 2 * i), out0 = static_cast<ImDrawIdx>(in0 + 1);
+        const ImDrawIdx in1 = static_cast<ImDrawIdx>(base + 2 * j), out1 = static_cast<ImDrawIdx>(in1 + 1);
+        for (ImDrawIdx k : {in1, in0, out0, out0, out1, in1}) dl->PrimWriteIdx(k);
+    }
+}
+
+void SpriteArt::FillRect(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 colour, float rounding, ImDrawFlags corners,
+                         bool openTop, bool openBottom) {
+    if (rounding < 0.5f || (corners & ImDrawFlags_RoundCornersMask_) == ImDrawFlags_RoundCornersNone) {
+        dl->AddRectFilled(min, max, colour);  // ImGui draws a square rectangle without a fringe
+        return;
+    }
+    dl->PathRect(min, max, rounding, corners);
+    FillConvex(dl, dl->_Path.Data, dl->_Path.Size, colour, openTop ? min.y : NAN, openBottom ? max.y : NAN);
+    dl->_Path.Size = 0;
+}
 
 ImU32 SpriteArt::WithAlpha(ImU32 c, float a) {
     const float alpha = std::clamp(AlphaOf(c) * a, 0.0f, 1.0f);

@@ -5,6 +5,7 @@
 // Unknown names draw as a rounded plate.
 
 #include <string>
+#include <vector>
 
 #include "imgui.h"
 
@@ -30,6 +31,19 @@ public:
     // The one colour that, painted once, looks like `top` painted over `under` (both blended over the
     // same background).
     static ImU32 Over(ImU32 top, ImU32 under);
+
+    // Triangulates the convex polygon `corners` into out (indices into corners, in the polygon's turning
+    // order), cutting off first the corner whose cut is shortest: small triangles along the curves, a few
+    // large ones inside, instead of a fan of slivers that software GL shades block by block.
+    static void Triangulate(const std::vector<ImVec2>& corners, std::vector<unsigned>& out);
+    // An anti-aliased fill of a convex polygon (points clockwise on the screen, as ImGui's paths run) like
+    // ImGui's own, but with the triangles above and no fringe along an edge that lies on y = openTop or
+    // y = openBottom (NaN: none): a side where another piece of the same sprite continues the surface.
+    static void FillConvex(ImDrawList* dl, const ImVec2* points, int count, ImU32 colour, float openTop,
+                           float openBottom);
+    // A rounded rectangle (ImGui's corner flags) filled as above, its top or bottom side open.
+    static void FillRect(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 colour, float rounding,
+                         ImDrawFlags corners, bool openTop, bool openBottom);
 };
 
 }  // namespace game

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -338,59 +337,6 @@ void WidgetPainter::SplitSolidFills(ImDrawList& list, ImVec2 whiteUv, void* font
 
 namespace {
 
-// Triangulates the convex polygon corners[0..n) into out (indices into corners, each triangle in the
-// polygon's own turning order), by cutting off, one at a time, the corner whose cut (the line between its
-// neighbours) is shortest. For a convex polygon every cut is inside it, so any order gives a valid
-// triangulation; this one keeps the cuts short, so the triangles have little edge per pixel covered.
-void CutShortestFirst(const std::vector<ImVec2>& corners, std::vector<unsigned>& out) {
-    const unsigned n = static_cast<unsigned>(corners.size());
-    std::vector<unsigned> prev(n), next(n), version(n, 0);
-    for (unsigned i = 0; i < n; ++i) {
-        prev[i] = (i + n - 1) % n;
-        next[i] = (i + 1) % n;
-    }
-    const auto cut = [&](unsigned i) {
-        const ImVec2 a = corners[prev[i]], b = corners[next[i]];
-        return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
-    };
-    struct Entry {
-        float length;
-        unsigned corner, version;
-        bool operator>(const Entry& o) const {
-            return length != o.length ? length > o.length : corner > o.corner;
-        }
-    };
-    std::vector<Entry> heap;
-    heap.reserve(3 * n);
-    const auto push = [&](unsigned i) {
-        heap.push_back({cut(i), i, version[i]});
-        std::push_heap(heap.begin(), heap.end(), std::greater<>{});
-    };
-    for (unsigned i = 0; i < n; ++i) push(i);
-    unsigned left = n;
-    while (left > 3) {
-        std::pop_heap(heap.begin(), heap.end(), std::greater<>{});
-        const Entry e = heap.back();
-        heap.pop_back();
-        if (e.version != version[e.corner]) continue;  // cut since, or its neighbours changed
-        const unsigned i = e.corner, p = prev[i], q = next[i];
-        out.insert(out.end(), {p, i, q});
-        version[i] = ~0u;
-        next[p] = q;
-        prev[q] = p;
-        --left;
-        ++version[p];
-        ++version[q];
-        push(p);
-        push(q);
-    }
-    for (unsigned i = 0; i < n; ++i)
-        if (version[i] != ~0u) {
-            out.insert(out.end(), {i, next[i], next[next[i]]});
-            break;
-        }
-}
-
 // True when the corners turn one way all round (collinear corners allowed).
 bool Convex(const std::vector<ImVec2>& c) {
     const std::size_t n = c.size();
@@ -442,7 +388,7 @@ void WidgetPainter::RetriangulateFills(ImDrawList& list) {
             }
             if (oneColour && Convex(corners)) {
                 triangles.clear();
-                CutShortestFirst(corners, triangles);
+                SpriteArt::Triangulate(corners, triangles);
                 for (unsigned k = 0; k < triangles.size(); ++k)
                     idx[t + k] = static_cast<ImDrawIdx>(b + s * triangles[k]);
             }

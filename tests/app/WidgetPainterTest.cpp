@@ -151,6 +151,35 @@ TEST_F(WidgetPainterTest, ImagesFillTheirPartOfTheirRectangle) {
     }
 }
 
+// A plate is painted in pieces (lighter top half, face, the bottom edge over its shadow) that meet without a
+// fringe between them: down the middle of a button and a pedal, at whole and half-pixel places, every row is
+// one of the pieces' colours, with no dark or light line where two of them meet.
+TEST_F(WidgetPainterTest, PlatesShowNoLineWhereTheirPiecesMeet) {
+    for (const char* sprite : {"button", "pedal", "panel"})
+        for (float y : {40.0f, 40.5f}) {
+            ProcessState::ResetAll();
+            canvas = MakeCanvas("HUD", 0);
+            const Rect r{100, y, 120, 150};
+            Picture("Plate", r, {0.2f, 0.6f, 0.9f, 0.9f})->sprite = sprite;
+            Draw();
+            // Rows clear of the rounded corners and the outline; the grip ribs sit in the lower tenth.
+            float lowest = 1.0f, highest = 0.0f;
+            std::vector<float> rows;
+            for (int py = static_cast<int>(r.y + 0.2f * r.height); py < static_cast<int>(r.y + r.height - 20); ++py) {
+                rows.push_back(At(r.x + 10, static_cast<float>(py)).b);
+                lowest = std::min(lowest, rows.back());
+                highest = std::max(highest, rows.back());
+            }
+            for (std::size_t i = 1; i + 1 < rows.size(); ++i) {
+                // A lone row unlike both of its neighbours is a seam showing.
+                const bool lone = std::fabs(rows[i] - rows[i - 1]) > 0.02f && std::fabs(rows[i] - rows[i + 1]) > 0.02f;
+                EXPECT_FALSE(lone) << sprite << " at y " << y << ": row " << i << " is " << rows[i] << " between "
+                                   << rows[i - 1] << " and " << rows[i + 1];
+            }
+            EXPECT_GT(lowest, 0.5f) << sprite << ": no row may let the black behind show";
+        }
+}
+
 TEST_F(WidgetPainterTest, ColourAlphaTintAndTurnAreDrawn) {
     Picture("Half", {10, 10, 60, 60}, {1, 1, 1, 0.5f});
     Image* off = Picture("Off", {100, 10, 60, 60}, Color::white());

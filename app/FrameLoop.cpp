@@ -78,6 +78,8 @@ struct Timings {
     // sampled: frames with a wait after each pass.
     PassTimes played, sampled;
     double worst = 0, worstAfterFirstSecond = 0;
+    // The scene's first frame (uploads, the first shader builds) and the slowest of the rest of its first second.
+    double first = 0, worstInFirstSecond = 0;
     long long draws = 0, triangles = 0, cityShadowBakes = 0;
 };
 
@@ -298,6 +300,7 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
                 firstDrawn = true;
                 res.launchToFirstFrameSeconds = SecondsSinceLaunch();
                 benchStart = shown;
+                t.first = Seconds(shown - frameStart);
             } else if (o.benchmark) {
                 const double frame = Seconds(shown - frameStart);
                 (sampled ? t.sampled : t.played)
@@ -307,6 +310,8 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
                     t.worst = std::max(t.worst, frame);
                     if (res.frames > kBenchSettleFrames)
                         t.worstAfterFirstSecond = std::max(t.worstAfterFirstSecond, frame);
+                    else
+                        t.worstInFirstSecond = std::max(t.worstInFirstSecond, frame);
                 }
                 t.draws += renderer.lastStats().drawCalls;
                 t.triangles += renderer.lastStats().triangles;
@@ -362,7 +367,9 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
         std::printf("benchmark: per frame %.0f draw calls, %.0f triangles; city shadow drawn %lld times; quality %s\n",
                     static_cast<double>(t.draws) / drawn, static_cast<double>(t.triangles) / drawn, t.cityShadowBakes,
                     platform::RenderQuality::Name(platform::RenderQuality::Current()));
-        std::printf("benchmark: launch to first frame %.0f ms\n", 1000.0 * res.launchToFirstFrameSeconds);
+        std::printf("benchmark: launch to first frame %.0f ms; the first frame %.0f ms, the slowest after it in the "
+                    "first second %.0f ms\n",
+                    1000.0 * res.launchToFirstFrameSeconds, 1000.0 * t.first, 1000.0 * t.worstInFirstSecond);
         std::printf("benchmark: %s\n", window->gl().DriverDescription().c_str());
     }
     if (sound) platform::AudioSystem::Get().UseSilent();

@@ -35,8 +35,16 @@ void ModeSelection::LockMode() {
     if (!lock_img) return;
     const bool open = DataStorage::HasFreeMode();
     lock_img->SetActive(!open);
-    if (Transform* parent = lock_img->transform().parent())
-        if (auto* button = parent->gameObject()->GetComponent<Button>()) button->interactable = open;
+    Transform* parent = lock_img->transform().parent();
+    if (!parent) return;
+    if (auto* button = parent->gameObject()->GetComponent<Button>()) button->interactable = open;
+    // The card says how long it is open: a video opens it for one drive, the finished career for good.
+    if (Transform* line = parent->Find("FreeText"))
+        if (auto* text = line->gameObject()->GetComponent<Text>())
+            text->text = std::string("The whole city, no clock.\n") +
+                         (!open                    ? "Opens after career level 10."
+                          : DataStorage::FreeMode() ? "Open for good."
+                                                    : "Open for one drive.");
 }
 
 void ModeSelection::ControlsHandling(const std::string& name) {

@@ -27,6 +27,7 @@ TEST_F(SelectionTest, FreeModeIsLockedUntilAVideoOpensItForOnePlay) {
     Open(2);
     EXPECT_TRUE(Shown("Lock"));
     EXPECT_FALSE(Interactable("Free"));
+    EXPECT_EQ(TextOf("FreeText"), "The whole city, no clock.\nOpens after career level 10.");
     ASSERT_TRUE(Tap("FreeLocked"));
     EXPECT_TRUE(Shown("FreeModeLocked"));
     AdvertsReady();
@@ -37,6 +38,7 @@ TEST_F(SelectionTest, FreeModeIsLockedUntilAVideoOpensItForOnePlay) {
     Frame(2);
     EXPECT_FALSE(Shown("Lock"));
     EXPECT_FALSE(Shown("FreeModeLocked"));  // the notice closes with the reward
+    EXPECT_EQ(TextOf("FreeText"), "The whole city, no clock.\nOpen for one drive.");
     ASSERT_TRUE(Tap("Free"));
     EXPECT_EQ(DataStorage::current_mode, 1);
     EXPECT_EQ(DataStorage::bonus_level, -1);
@@ -48,6 +50,7 @@ TEST_F(SelectionTest, FreeModeIsLockedUntilAVideoOpensItForOnePlay) {
     Store().SetInt("FreeMode", 1);
     Open(2);
     EXPECT_FALSE(Shown("Lock"));
+    EXPECT_EQ(TextOf("FreeText"), "The whole city, no clock.\nOpen for good.");
 }
 
 TEST_F(SelectionTest, LevelTilesFollowTheStoredProgress) {

@@ -26,6 +26,7 @@
 #include "platform/os/Application.h"
 #include "platform/os/DisplaySettings.h"
 #include "platform/render/RenderQuality.h"
+#include "platform/render/RenderScene.h"
 #include "platform/settings/KeyValueStore.h"
 #include "platform/render/Camera.h"
 #include "platform/render/gl/GlRenderer.h"
@@ -188,6 +189,7 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
     bool focused = true;
     bool firstDrawn = false;
     Timings t;
+    std::uint64_t gathersAtStart = 0;
     Clock::time_point last = Clock::now(), paceStart = last, benchStart = last;
     double pacedSim = 0.0;
 
@@ -301,6 +303,7 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
                 res.launchToFirstFrameSeconds = SecondsSinceLaunch();
                 benchStart = shown;
                 t.first = Seconds(shown - frameStart);
+                gathersAtStart = platform::RenderScene::gatherCount();
             } else if (o.benchmark) {
                 const double frame = Seconds(shown - frameStart);
                 (sampled ? t.sampled : t.played)
@@ -364,8 +367,10 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
                     1000.0 * (p.events + p.tick) / n, 1000.0 * p.scene / n, 1000.0 * p.hud / n,
                     1000.0 * p.present / n);
         const double drawn = n + static_cast<double>(t.sampled.frames);
-        std::printf("benchmark: per frame %.0f draw calls, %.0f triangles; city shadow drawn %lld times; quality %s\n",
+        std::printf("benchmark: per frame %.0f draw calls, %.0f triangles; city shadow drawn %lld times; what to "
+                    "draw gathered from the objects in %.0f%% of the frames; quality %s\n",
                     static_cast<double>(t.draws) / drawn, static_cast<double>(t.triangles) / drawn, t.cityShadowBakes,
+                    100.0 * static_cast<double>(platform::RenderScene::gatherCount() - gathersAtStart) / drawn,
                     platform::RenderQuality::Name(platform::RenderQuality::Current()));
         std::printf("benchmark: launch to first frame %.0f ms; the first frame %.0f ms, the slowest after it in the "
                     "first second %.0f ms\n",

@@ -37,6 +37,8 @@ std::uint64_t GameObject::layerVersion() { return World::Get().layerVersion; }
 
 std::uint64_t GameObject::activationVersion() { return World::Get().activationVersion; }
 
+std::uint64_t GameObject::objectActivationVersion() { return World::Get().objectActivationVersion; }
+
 GameObject* GameObject::CreateTemplate(std::string name) { return World::Get().NewObject(std::move(name), true); }
 
 void GameObject::RefreshActive() {
@@ -58,6 +60,7 @@ void GameObject::SetActive(bool active) {
     bool was = activeInHierarchy();
     activeSelf_ = active;
     ++World::Get().activationVersion;
+    ++World::Get().objectActivationVersion;
     RefreshActive();
     HierarchyActiveChanged(was);
 }

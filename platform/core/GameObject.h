@@ -128,6 +128,8 @@ public:
     static std::uint64_t structureVersion();
     // Grows whenever an object's own active flag or a component's enabled flag changes.
     static std::uint64_t activationVersion();
+    // Grows whenever an object's own active flag changes (a component's enabled flag leaves it alone).
+    static std::uint64_t objectActivationVersion();
 
     ~GameObject() override;
 

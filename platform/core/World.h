@@ -68,6 +68,8 @@ public:
     // Watched transforms moved since they were last taken (Transform::TakeMoved).
     std::vector<Transform*> movedTransforms;
     std::uint64_t activationVersion = 1;
+    // Raised by a change of an object's own active flag only (not a component's enabled flag).
+    std::uint64_t objectActivationVersion = 1;
     // One list per frame pass, in registration order: the enabled components on active objects that may
     // override that pass. A component leaves a list once its default callback ran (Component::noOwnPass_),
     // and when it is disabled or its object deactivated (at the end of that list's next pass), so a pass

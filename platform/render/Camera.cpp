@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/RenderScene.h"
 
 namespace platform {
 
@@ -14,16 +15,11 @@ int gScreenHeight = 720;
 }  // namespace
 
 Camera* Camera::main() {
-    for (GameObject* g : GameObject::FindGameObjectsWithTag("MainCamera"))
-        for (Camera* c : g->GetComponents<Camera>())
-            if (c->isActiveAndEnabled()) return c;
-    return nullptr;
+    return RenderScene::MainCamera();
 }
 
 std::vector<Camera*> Camera::allCameras() {
-    std::vector<Camera*> out = FindObjectsOfType<Camera>();
-    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    return out;
+    return RenderScene::Cameras();
 }
 
 void Camera::SetScreenSize(int width, int height) {

@@ -55,8 +55,10 @@ Matrix4x4 Renderer::localToWorldMatrix() const {
 }
 
 Bounds Renderer::bounds() const {
-    Bounds local = localBounds();
-    Matrix4x4 m = localToWorldMatrix();
+    return WorldBounds(localBounds(), localToWorldMatrix());
+}
+
+Bounds Renderer::WorldBounds(const Bounds& local, const Matrix4x4& m) {
     Vector3 lo = local.min(), hi = local.max();
     Bounds out(m.MultiplyPoint3x4(lo), Vector3::zero());
     for (int corner = 1; corner < 8; ++corner)

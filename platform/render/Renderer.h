@@ -45,6 +45,8 @@ public:
     virtual Bounds localBounds() const { return {}; }
     // Box around the drawn geometry in world space.
     virtual Bounds bounds() const;
+    // The world box around a local box placed by m.
+    static Bounds WorldBounds(const Bounds& local, const Matrix4x4& m);
 
 private:
     MaterialPtr Instance(std::size_t i);

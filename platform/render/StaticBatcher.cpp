@@ -45,9 +45,8 @@ void StaticBatcher::Update(const std::vector<RenderScene::Item>& items, std::vec
     std::vector<std::size_t> joining, joiningNow;  // settled (a few squares a frame); static (all at once)
     for (std::size_t i = 0; i < items.size(); ++i) {
         Renderer* r = items[i].renderer;
-        auto* mr = dynamic_cast<MeshRenderer*>(r);
-        if (!mr) continue;
-        const auto mesh = mr->mesh();
+        if (!items[i].meshRenderer) continue;
+        const auto& mesh = items[i].mesh();
         const Material* mat = r->sharedMaterials().empty() ? nullptr : r->sharedMaterials()[0].get();
         auto [it, fresh] = watched_.try_emplace(r);
         Watch& w = it->second;

@@ -508,9 +508,9 @@ void GlRenderer::DropMergedSources() {
     // when drawn; its lists are still there.
     std::unordered_set<const Mesh*> drawnAlone, mergedOnly;
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        auto* mr = dynamic_cast<MeshRenderer*>(items_[i].renderer);
-        if (!mr || !mr->mesh()) continue;
-        (merged_[i] ? mergedOnly : drawnAlone).insert(mr->mesh().get());
+        const Mesh* mesh = items_[i].mesh().get();
+        if (!items_[i].meshRenderer || !mesh) continue;
+        (merged_[i] ? mergedOnly : drawnAlone).insert(mesh);
     }
     for (const Mesh* m : mergedOnly) {
         if (drawnAlone.count(m)) continue;
@@ -594,13 +594,13 @@ void GlRenderer::EnsureShadowMap(ShadowMap& map, int size) {
 void GlRenderer::GatherCasters() {
     casters_.clear();
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        auto* mr = dynamic_cast<MeshRenderer*>(items_[i].renderer);
-        if (merged_[i] || !mr || !mr->castShadows) continue;
-        auto mesh = mr->mesh();
-        if (!mesh) continue;
-        const Material* m = mr->sharedMaterial().get();
+        const RenderScene::Item& item = items_[i];
+        MeshRenderer* mr = item.meshRenderer;
+        if (merged_[i] || !mr || !mr->castShadows || !item.mesh()) continue;
+        const auto& mats = mr->sharedMaterials();
+        const Material* m = mats.empty() ? nullptr : mats[0].get();
         if (m && m->shading == Material::Shading::Transparent) continue;
-        casters_.push_back({std::move(mesh), items_[i].localToWorld, mr->bounds(), false});
+        casters_.push_back({item.mesh(), item.localToWorld, item.bounds(), false});
     }
     for (const StaticBatcher::Batch* b : batcher_.batches())
         if (b->castShadows) casters_.push_back({b->mesh, Matrix4x4::identity(), b->bounds, true});
@@ -791,6 +791,12 @@ void GlRenderer::DrawMesh(const GpuMesh& g, int indices) {
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
     stats_.triangles += count / 3;
+    // The rasteriser's threads start on what is set up so far while the rest is issued.
+    trianglesSinceFlush_ += count / 3;
+    if (flushTriangles > 0 && trianglesSinceFlush_ >= flushTriangles) {
+        glFlush();
+        trianglesSinceFlush_ = 0;
+    }
 }
 
 void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vector<Light*>& lights) {
@@ -910,7 +916,7 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
             bool t = m && m->shading == Material::Shading::Transparent;
             return t == transparentPass;
         };
-        if (auto* line = dynamic_cast<LineRenderer*>(rend)) {
+        if (LineRenderer* line = item.line) {
             const Material* m = mats.empty() ? nullptr : mats[0].get();
             if (!wants(m)) return;
             line->BakeMesh(lineScratch_, eye);
@@ -926,13 +932,12 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
             ++stats_.lines;
             return;
         }
-        auto* mr = dynamic_cast<MeshRenderer*>(rend);
-        if (!mr) return;
+        if (!item.meshRenderer) return;
         // Nothing of this renderer in this pass: skip the upload and the matrices.
         bool any = mats.empty() && !transparentPass;
         for (const auto& m : mats) any = any || wants(m.get());
         if (!any) return;
-        auto mesh = mr->mesh();
+        const std::shared_ptr<Mesh>& mesh = item.mesh();
         if (!mesh) return;
         const GpuMesh& g = Upload(mesh);
         UseLit(mats.size() == 1 ? VariantFor(mats[0].get()) : 0);
@@ -963,12 +968,12 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const RenderScene::Item& item = items_[i];
         if (merged_[i] || !inView(item.layer)) continue;
-        Bounds box = item.renderer->bounds();
+        Bounds box = item.bounds();
         bool anyTransparent = false;
         for (const auto& m : item.renderer->sharedMaterials()) {
             if (m && m->shading == Material::Shading::Transparent) anyTransparent = true;
             // A lifted line is drawn away from its points.
-            if (const float lift = m ? m->GetFloat(kLineLift) : 0.0f; lift != 0.0f) {
+            if (const float lift = m && item.line ? m->GetFloat(kLineLift) : 0.0f; lift != 0.0f) {
                 Bounds drawn = box;
                 drawn.center.y += lift;
                 box.Encapsulate(drawn);
@@ -1039,7 +1044,7 @@ void GlRenderer::RenderFrame(int width, int height) {
     if (!focus)
         for (Camera* c : cameras)
             if (!c->targetTexture) focus = c;
-    items_ = RenderScene::Renderers();
+    RenderScene::Renderers(items_);
     batcher_.Update(items_, merged_);
     // Newly merged squares go to the GPU now, a few a frame, not all at once when the camera turns to them.
     DropMergedSources();

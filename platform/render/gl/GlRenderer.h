@@ -87,6 +87,10 @@ public:
     float renderScale = 1.0f;
     // After drawing into a target texture, copy its pixels back into the Texture (tests, screenshots).
     bool readBackRenderTargets = false;
+    // Triangles issued between hand-overs to the rasteriser (glFlush), so that a software rasteriser's
+    // threads draw the first part of the frame while this thread still sets up the rest; 0: only when the
+    // frame is shown.
+    int flushTriangles = 10000;
 
     // Draws one frame of width x height pixels for the screen cameras.
     void RenderFrame(int width, int height);
@@ -179,6 +183,7 @@ private:
     std::uint64_t frameSerial_ = 0, warmedFrame_ = 0;
     std::uint64_t sourcesGeneration_ = 0;  // the batcher's generation DropMergedSources last looked at
     int litVariant_ = 0;  // of current_
+    int trianglesSinceFlush_ = 0;
     GpuMesh warmMesh_;
     std::array<std::unique_ptr<GlShader>, kVariants> lit_;
     std::array<std::uint64_t, kVariants> litCamera_{};

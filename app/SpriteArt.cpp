@@ -220,51 +220,40 @@ void SpeakerIcon(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 c, float scale, b
 
 void SpriteArt::Triangulate(const std::vector<ImVec2>& corners, std::vector<unsigned>& out) {
     const unsigned n = static_cast<unsigned>(corners.size());
-    std::vector<unsigned> prev(n), next(n), version(n, 0);
+    if (n < 3) return;
+    // Rounds around the ring, each cutting off every corner whose cut is within a limit that doubles from
+    // round to round: close to always taking the shortest cut, without sorting. Every frame does this for
+    // each fill, so the ring is kept in a scratch list.
+    static thread_local std::vector<unsigned> next;
+    next.resize(n);
+    const auto cut = [&](unsigned a, unsigned b) {
+        const float dx = corners[a].x - corners[b].x, dy = corners[a].y - corners[b].y;
+        return dx * dx + dy * dy;
+    };
+    float limit = cut(n - 1, 1);
     for (unsigned i = 0; i < n; ++i) {
-        prev[i] = (i + n - 1) % n;
         next[i] = (i + 1) % n;
+        limit = std::min(limit, cut(i, (i + 2) % n));
     }
-    const auto cut = [&](unsigned i) {
-        const ImVec2 a = corners[prev[i]], b = corners[next[i]];
-        return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
-    };
-    struct Entry {
-        float length;
-        unsigned corner, version;
-        bool operator>(const Entry& o) const {
-            return length != o.length ? length > o.length : corner > o.corner;
-        }
-    };
-    std::vector<Entry> heap;
-    heap.reserve(3 * n);
-    const auto push = [&](unsigned i) {
-        heap.push_back({cut(i), i, version[i]});
-        std::push_heap(heap.begin(), heap.end(), std::greater<>{});
-    };
-    for (unsigned i = 0; i < n; ++i) push(i);
-    unsigned left = n;
+    limit = limit * 1.01f + 1e-6f;  // cuts of equal length may differ in their last bits
+    unsigned left = n, start = 0;
     while (left > 3) {
-        std::pop_heap(heap.begin(), heap.end(), std::greater<>{});
-        const Entry e = heap.back();
-        heap.pop_back();
-        if (e.version != version[e.corner]) continue;  // cut since, or its neighbours changed
-        const unsigned i = e.corner, p = prev[i], q = next[i];
-        out.insert(out.end(), {p, i, q});
-        version[i] = ~0u;
-        next[p] = q;
-        prev[q] = p;
-        --left;
-        ++version[p];
-        ++version[q];
-        push(p);
-        push(q);
-    }
-    for (unsigned i = 0; i < n; ++i)
-        if (version[i] != ~0u) {
-            out.insert(out.end(), {i, next[i], next[next[i]]});
-            break;
+        unsigned p = start, i = next[p];
+        for (unsigned steps = left; steps > 0 && left > 3; --steps) {
+            const unsigned q = next[i];
+            if (cut(p, q) <= limit) {
+                out.insert(out.end(), {p, i, q});
+                next[p] = q;
+                if (i == start) start = p;
+                --left;
+            } else {
+                p = i;
+            }
+            i = q;
         }
+        limit *= 4.0f;  // squared lengths: the cut may be twice as long next round
+    }
+    out.insert(out.end(), {start, next[start], next[next[start]]});
 }
 
 void SpriteArt::FillConvex(ImDrawList* dl, const ImVec2* points, int count, ImU32 colour, float openTop,

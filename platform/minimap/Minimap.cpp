@@ -13,6 +13,17 @@ std::vector<Ref<MinimapItem>>& Registry() {
     return items;
 }
 
+// The answer of Minimap::First and the object model's structure it was found in: the cabin display asks
+// every frame, and walking every object of the city for it showed in profiles of the window.
+struct FirstMap {
+    std::uint64_t structure = 0;
+    Ref<Minimap> map;
+};
+FirstMap& FirstCache() {
+    static FirstMap first;
+    return first;
+}
+
 void SetAll(const std::vector<Ref<GameObject>>& list, bool active) {
     for (const Ref<GameObject>& o : list)
         if (o) o->SetActive(active);
@@ -34,6 +45,7 @@ void Minimap::EnsureResetRegistered() {
     ProcessState::OnReset("platform.minimap", [] {
         isFullScreen = false;
         Registry().clear();
+        FirstCache() = {};
     });
 }
 
@@ -57,7 +69,14 @@ void Minimap::LateUpdate() {
 }
 
 Minimap* Minimap::First() {
-    return FindObjectOfType<Minimap>(true);
+    EnsureResetRegistered();
+    // Which map comes first changes only with the objects and components there are.
+    FirstMap& first = FirstCache();
+    if (first.structure != GameObject::structureVersion()) {
+        first.map = FindObjectOfType<Minimap>(true);
+        first.structure = GameObject::structureVersion();
+    }
+    return first.map.get();
 }
 
 void Minimap::SetTarget(GameObject* t) {

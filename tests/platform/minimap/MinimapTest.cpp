@@ -53,6 +53,23 @@ TEST_F(MinimapTest, ToggleFlipsTheSharedFlagAndSwitchesTheListsWhenAllowed) {
     EXPECT_FALSE(Minimap::isFullScreen);
 }
 
+// The first map is remembered between frames, but never past the map's end or a new one made before it.
+TEST_F(MinimapTest, FirstFollowsTheMapsThereAre) {
+    EXPECT_EQ(Minimap::First(), map);
+    map->gameObject()->SetActive(false);
+    EXPECT_EQ(Minimap::First(), map) << "an inactive map still counts";
+    auto* second = GameObject::Create("Map2")->AddComponent<Minimap>();
+    EXPECT_EQ(Minimap::First(), map);
+    DestroyImmediate(map->gameObject());
+    EXPECT_EQ(Minimap::First(), second);
+    DestroyImmediate(second->gameObject());
+    EXPECT_EQ(Minimap::First(), nullptr);
+    auto* third = GameObject::Create("Map3")->AddComponent<Minimap>();
+    EXPECT_EQ(Minimap::First(), third);
+    ProcessState::ResetAll();
+    EXPECT_EQ(Minimap::First(), nullptr);
+}
+
 TEST_F(MinimapTest, AMarkerTemplateBecomesANamedCopyOnTheItem) {
     GameObject* arrow = GameObject::CreateTemplate("Arrow");
     GameObject* ring = GameObject::CreateTemplate("Ring");

@@ -64,7 +64,7 @@ void Plate(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 c, float rounding, floa
     if (bevel)
         dl->AddLine({min.x + rounding, max.y - 1.5f * scale}, {max.x - rounding, max.y - 1.5f * scale},
                     SpriteArt::WithAlpha(IM_COL32(0, 0, 0, 70), a), 2.0f * scale);
-    dl->AddRect(min, max, SpriteArt::WithAlpha(IM_COL32(255, 255, 255, 55), a), rounding, 0, 1.5f * scale);
+    SpriteArt::OutlineRect(dl, min, max, SpriteArt::WithAlpha(IM_COL32(255, 255, 255, 55), a), rounding, 1.5f * scale);
 }
 
 void Pedal(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 c, float scale) {
@@ -325,6 +325,57 @@ void SpriteArt::FillConvex(ImDrawList* dl, const ImVec2* points, int count, ImU3
     }
 }
 
+void SpriteArt::OutlineRect(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 colour, float rounding, float thickness) {
+    if (AlphaOf(colour) <= 0.0f) return;
+    if (thickness <= 1.0f || !(dl->Flags & ImDrawListFlags_AntiAliasedLines)) {
+        dl->AddRect(min, max, colour, rounding, 0, thickness);
+        return;
+    }
+    // ImGui draws a line of this width as a solid core with a pixel of fade on either side: three strips
+    // of triangles along the whole outline, each shaded block by block. A faint line looks the same as
+    // two strips fading from its middle, as bright in all (the middle a little brighter, the sides a
+    // little fainter), at two thirds of the triangles.
+    dl->PathRect({min.x + 0.5f, min.y + 0.5f}, {max.x - 0.5f, max.y - 0.5f}, rounding, 0);
+    const int n = dl->_Path.Size;
+    if (n < 2) {
+        dl->_Path.Size = 0;
+        return;
+    }
+    const ImVec2* p = dl->_Path.Data;
+    std::vector<ImVec2> normals(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const ImVec2 a = p[i], b = p[(i + 1) % n];
+        float dx = b.x - a.x, dy = b.y - a.y;
+        const float len = std::sqrt(dx * dx + dy * dy);
+        if (len > 0.0f) dx /= len, dy /= len;
+        normals[static_cast<std::size_t>(i)] = {dy, -dx};
+    }
+    const float half = thickness * 0.5f + 0.5f * dl->_FringeScale;
+    const ImU32 middle = WithAlpha(colour, 2.0f * thickness / (thickness + 1.0f));
+    const ImU32 clear = colour & ~IM_COL32_A_MASK;
+    const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+    dl->PrimReserve(12 * n, 3 * n);
+    const unsigned base = dl->_VtxCurrentIdx;
+    for (int i = 0; i < n; ++i) {
+        const ImVec2 a = normals[static_cast<std::size_t>((i + n - 1) % n)], b = normals[static_cast<std::size_t>(i)];
+        ImVec2 m{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
+        const float d2 = m.x * m.x + m.y * m.y;
+        if (d2 > 0.000001f) {
+            const float k = std::min(1.0f / d2, 100.0f);
+            m = {m.x * k * half, m.y * k * half};
+        }
+        dl->PrimWriteVtx({p[i].x + m.x, p[i].y + m.y}, uv, clear);
+        dl->PrimWriteVtx(p[i], uv, middle);
+        dl->PrimWriteVtx({p[i].x - m.x, p[i].y - m.y}, uv, clear);
+    }
+    for (int i = 0; i < n; ++i) {
+        const unsigned a = base + 3 * static_cast<unsigned>(i), b = base + 3 * static_cast<unsigned>((i + 1) % n);
+        for (unsigned k : {a, b, a + 1, a + 1, b, b + 1, a + 1, b + 1, a + 2, a + 2, b + 1, b + 2})
+            dl->PrimWriteIdx(static_cast<ImDrawIdx>(k));
+    }
+    dl->_Path.Size = 0;
+}
+
 void SpriteArt::FillRect(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 colour, float rounding, ImDrawFlags corners,
                          bool openTop, bool openBottom) {
     if (rounding < 0.5f || (corners & ImDrawFlags_RoundCornersMask_) == ImDrawFlags_RoundCornersNone) {
@@ -416,8 +467,7 @@ void SpriteArt::Draw(ImDrawList* dl, const std::string& sprite, ImVec2 min, ImVe
         ChosenMark(dl, min, max, AlphaOf(colour), scale);
     } else if (sprite == "popup" || sprite == "slider" || HasTrack(sprite)) {
         dl->AddRectFilled(min, max, colour, rounding);
-        dl->AddRect(min, max, WithAlpha(IM_COL32(255, 255, 255, 50), AlphaOf(colour)), rounding, 0,
-                    1.5f * scale);
+        OutlineRect(dl, min, max, WithAlpha(IM_COL32(255, 255, 255, 50), AlphaOf(colour)), rounding, 1.5f * scale);
     } else {
         // "panel", "dial" and any sprite without art of its own.
         Plate(dl, min, max, colour, rounding, scale, false);

@@ -41,6 +41,9 @@ public:
     // y = openBottom (NaN: none): a side where another piece of the same sprite continues the surface.
     static void FillConvex(ImDrawList* dl, const ImVec2* points, int count, ImU32 colour, float openTop,
                            float openBottom);
+    // The outline ImGui's AddRect draws (a line of that thickness, anti-aliased, along the rectangle's inside),
+    // in two strips of triangles fading out from the line's middle instead of three.
+    static void OutlineRect(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 colour, float rounding, float thickness);
     // A rounded rectangle (ImGui's corner flags) filled as above, its top or bottom side open.
     static void FillRect(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 colour, float rounding,
                          ImDrawFlags corners, bool openTop, bool openBottom);

@@ -8,6 +8,7 @@
 #include "app/Window.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
+#include "platform/input/KeyRebinding.h"
 #include "platform/input/Screen.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/GUI.h"
@@ -267,7 +268,11 @@ InputFeeder::Outcome InputFeeder::Handle(const SDL_Event& e, const Window& windo
         case SDL_KEYUP: {
             if (e.key.repeat) break;
             const KeyCode k = KeyOf(e.key.keysym.sym);
-            if (k == KeyCode::None) break;
+            if (k == KeyCode::None) {
+                // The key list says so when such a key is offered for a control.
+                if (e.type == SDL_KEYDOWN) platform::KeyRebinding::UnusableKey(SDL_GetKeyName(e.key.keysym.sym));
+                break;
+            }
             const bool down = e.type == SDL_KEYDOWN;
             if (down) Input::SetLastDevice(platform::InputDevice::Keyboard);
             Input::SetKey(k, down);

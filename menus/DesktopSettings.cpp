@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "loaders/SafeText.h"
 #include "platform/core/Core.h"
 #include "platform/input/Input.h"
 #include "platform/input/KeyRebinding.h"
@@ -120,6 +121,9 @@ void DesktopSettings::KeyPressed(int keyCode) {
 }
 
 void DesktopSettings::Update() {
+    const std::string unusable = KeyRebinding::TakeUnusableKey();
+    if (waiting_ >= 0 && !unusable.empty() && keysMessage)
+        keysMessage->text = Quote(unusable) + " cannot be bound: use a letter, digit, arrow, F key or Space";
     if (waiting_ < 0) {
         // Esc closes the key list as DONE does (while a row waits, Esc keeps its key instead).
         if (keysPanel && keysPanel->activeInHierarchy() && Input::GetKeyDown(KeyCode::Escape)) CloseKeys();

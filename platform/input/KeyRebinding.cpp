@@ -1,5 +1,7 @@
 #include "platform/input/KeyRebinding.h"
 
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -7,7 +9,15 @@ KeyRebinding::Service& Current() {
     static KeyRebinding::Service s;
     return s;
 }
+std::string& Unusable() {
+    static std::string name;
+    return name;
+}
 }  // namespace
+
+void KeyRebinding::UnusableKey(const std::string& name) { Unusable() = name; }
+
+std::string KeyRebinding::TakeUnusableKey() { return std::exchange(Unusable(), std::string()); }
 
 void KeyRebinding::Install(Service service) { Current() = std::move(service); }
 
@@ -21,6 +31,9 @@ bool KeyRebinding::Rebind(int row, KeyCode key, std::string& message) {
     return Current().rebind(row, key, message);
 }
 
-void KeyRebinding::Reset() { Current() = {}; }
+void KeyRebinding::Reset() {
+    Current() = {};
+    Unusable().clear();
+}
 
 }  // namespace platform

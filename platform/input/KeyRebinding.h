@@ -28,6 +28,11 @@ public:
         std::function<bool(int row, KeyCode key, std::string& message)> rebind;
     };
 
+    // A key the game has no code for was pressed (its name as the system gives it: "Home", ","), so a
+    // menu waiting for a key can say it cannot be bound; TakeUnusableKey returns the last one once.
+    static void UnusableKey(const std::string& name);
+    static std::string TakeUnusableKey();
+
     static void Install(Service service);
     static std::vector<Row> Rows();
     static bool Rebind(int row, KeyCode key, std::string& message);

@@ -194,6 +194,7 @@ TEST_F(MainMenuTest, StoredNonsenseReadsAsTheNearestSoundValueAndIsNotWrittenBac
 #include "app/KeyBindings.h"
 #include "menus/DesktopSettings.h"
 #include "menus/FpsCounter.h"
+#include "platform/input/KeyRebinding.h"
 #include "platform/os/DisplaySettings.h"
 #include "platform/render/RenderQuality.h"
 
@@ -298,6 +299,11 @@ TEST_F(MainMenuTest, AKeyPressedAndReleasedBetweenTwoFramesIsTakenOnce) {
     // Waiting again, the old press is not taken a second time.
     ASSERT_TRUE(Tap("Key" + std::to_string(camera)));
     Frame(3);
+    EXPECT_EQ(desk->waitingRow(), camera);
+    // A key the game has no code for is named and refused; the row still waits.
+    platform::KeyRebinding::UnusableKey("Home");
+    Frame();
+    EXPECT_EQ(desk->keysMessage->text, "\"Home\" cannot be bound: use a letter, digit, arrow, F key or Space");
     EXPECT_EQ(desk->waitingRow(), camera);
     KeyBindings::ResetBindings();
 }

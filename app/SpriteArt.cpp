@@ -265,9 +265,13 @@ void SpriteArt::FillConvex(ImDrawList* dl, const ImVec2* points, int count, ImU3
     }
     const unsigned n = static_cast<unsigned>(count);
     // An edge along an open side gets no fringe: the piece drawn next to it continues the surface.
+    // So does a level or upright edge on a pixel boundary: the pixels' centres lie half a pixel either side
+    // of it, where ImGui's fringe is at full strength or gone, so it would change no pixel.
+    const auto whole = [](float v) { return std::fabs(v - std::round(v)) < 0.001f; };
     const auto open = [&](unsigned i) {
         const ImVec2 a = points[i], b = points[(i + 1) % n];
-        return (a.y == openTop && b.y == openTop) || (a.y == openBottom && b.y == openBottom);
+        if ((a.y == openTop && b.y == openTop) || (a.y == openBottom && b.y == openBottom)) return true;
+        return (a.x == b.x && whole(a.x)) || (a.y == b.y && whole(a.y));
     };
     // Outward normals of the edges (the points turn clockwise on the screen, as ImGui's paths do).
     std::vector<ImVec2> normals(n);

@@ -9,6 +9,7 @@
 #include "menus/DailyRewardPanel.h"
 #include "menus/DesktopSettings.h"
 #include "menus/MainMenu.h"
+#include "menus/MenuSupport.h"
 #include "platform/ui/UI.h"
 #include "scenes/CrossPromotionBuilder.h"
 #include "scenes/MenuKit.h"
@@ -54,10 +55,14 @@ struct SettingsWidgets {
 };
 
 // The desktop settings on the right half of the settings panel, and the key list over it.
-void DesktopPart(GameObject* panel, Transform* root) {
+void DesktopPart(GameObject* panel, Transform* root, const Ref<MainMenu>& menu) {
     Transform* p = &panel->transform();
     auto* desk = panel->AddComponent<DesktopSettings>();
     Ref<DesktopSettings> ds(desk);
+    // These buttons click as every other menu button does.
+    const auto click = [menu] {
+        if (menu) MenuSupport::PlayClick(menu->audio_source, menu->button_clip);
+    };
     K::Label("DesktopLabel", p, K::kTop, {300, -90}, {520, 40}, "DISPLAY", 28);
     const std::pair<const char*, const char*> rows[] = {{"WindowMode", "SCREEN"}, {"Resolution", "RESOLUTION"},
                                                         {"VSync", "VSYNC"},       {"FrameCap", "FRAME CAP"},
@@ -66,7 +71,8 @@ void DesktopPart(GameObject* panel, Transform* root) {
     for (const auto& [name, label] : rows) {
         K::Label(std::string(name) + "Label", p, K::kTop, {170, y}, {250, 50}, label, 26);
         const std::string n = name;
-        Button* b = K::MakeButton(n, p, K::kTop, {430, y}, {280, 54}, "", MenuKit::kGrey, [ds, n] {
+        Button* b = K::MakeButton(n, p, K::kTop, {430, y}, {280, 54}, "", MenuKit::kGrey, [ds, n, click] {
+            click();
             if (ds) ds->Step(n);
         });
         Text* value = K::AddText(K::Fill("Value", &b->transform()), "", 24);
@@ -74,7 +80,8 @@ void DesktopPart(GameObject* panel, Transform* root) {
         desk->values.emplace_back(n, Ref<Text>(value));
         y -= 64;
     }
-    K::MakeButton("Keys", p, K::kTop, {430, y}, {280, 54}, "KEYBOARD KEYS", MenuKit::kBlue, [ds] {
+    K::MakeButton("Keys", p, K::kTop, {430, y}, {280, 54}, "KEYBOARD KEYS", MenuKit::kBlue, [ds, click] {
+        click();
         if (ds) ds->OpenKeys();
     });
 
@@ -87,7 +94,8 @@ void DesktopPart(GameObject* panel, Transform* root) {
     for (int i = 0; i < 22; ++i) {
         const float x = i < 11 ? -295.0f : 295.0f, ky = -98.0f - static_cast<float>(i % 11) * 42.0f;
         Button* row = K::MakeButton("Key" + std::to_string(i), &keys->transform(), K::kTop, {x, ky}, {580, 38}, "",
-                                    MenuKit::kGrey, [ds, i] {
+                                    MenuKit::kGrey, [ds, i, click] {
+                                        click();
                                         if (ds) ds->WaitForKey(i);
                                     });
         // The key and its control start a little in from the row's left edge.
@@ -97,9 +105,11 @@ void DesktopPart(GameObject* panel, Transform* root) {
     }
     desk->keysMessage =
         Ref<Text>(K::Label("KeysMessage", &keys->transform(), K::kBottom, {-150, 30}, {800, 50}, "", 26));
-    K::MakeButton("KeysDone", &keys->transform(), K::kBottom, {440, 24}, {220, 64}, "DONE", MenuKit::kGreen, [ds] {
-        if (ds) ds->CloseKeys();
-    });
+    K::MakeButton("KeysDone", &keys->transform(), K::kBottom, {440, 24}, {220, 64}, "DONE", MenuKit::kGreen,
+                  [ds, click] {
+                      click();
+                      if (ds) ds->CloseKeys();
+                  });
     desk->keysPanel = Ref<GameObject>(keys);
 }
 
@@ -162,7 +172,7 @@ SettingsWidgets Settings(Transform* root, const Dispatcher& d, const Ref<MainMen
         w.arrows.push_back(arrow);
     }
     MenuKit::Dispatch("Cancel", p, K::kBottom, {0, 24}, {260, 70}, "DONE", MenuKit::kGreen, d);
-    DesktopPart(w.panel, root);
+    DesktopPart(w.panel, root, menu);
     return w;
 }
 

@@ -194,6 +194,7 @@ TEST_F(MainMenuTest, StoredNonsenseReadsAsTheNearestSoundValueAndIsNotWrittenBac
 #include "app/KeyBindings.h"
 #include "menus/DesktopSettings.h"
 #include "menus/FpsCounter.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/input/KeyRebinding.h"
 #include "platform/os/DisplaySettings.h"
 #include "platform/render/RenderQuality.h"
@@ -305,6 +306,26 @@ TEST_F(MainMenuTest, AKeyPressedAndReleasedBetweenTwoFramesIsTakenOnce) {
     Frame();
     EXPECT_EQ(desk->keysMessage->text, "\"Home\" cannot be bound: use a letter, digit, arrow, F key or Space");
     EXPECT_EQ(desk->waitingRow(), camera);
+    KeyBindings::ResetBindings();
+}
+
+// The desktop settings' buttons and the key list click as the rest of the menu does.
+TEST_F(MainMenuTest, DesktopButtonsClick) {
+    KeyBindings::ResetBindings();
+    KeyBindings::InstallRebinding();
+    const auto clicks = [] {
+        int n = 0;
+        for (const platform::AudioSnapshot::Source& s : platform::AudioSystem::Get().Snapshot().sources)
+            for (const platform::AudioSnapshot::OneShot& o : s.oneShots) n += o.clip == "button_click";
+        return n;
+    };
+    ASSERT_TRUE(Tap("Setting"));
+    for (const char* button : {"VSync", "FpsCounter", "Keys", "Key3", "KeysDone"}) {
+        Seconds(1.0f);
+        ASSERT_EQ(clicks(), 0) << button;
+        ASSERT_TRUE(Tap(button)) << button;
+        EXPECT_EQ(clicks(), 1) << button;
+    }
     KeyBindings::ResetBindings();
 }
 

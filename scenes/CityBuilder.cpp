@@ -9,6 +9,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Occluder.h"
 #include "city/CityLook.h"
 #include "city/CityMap.h"
 #include "city/CityPlan.h"
@@ -206,6 +207,8 @@ private:
         b->AddComponent<CollisionDetection>();
         b->GetComponent<MeshFilter>()->setSharedMesh(CityLook::Building(size, colour));
         b->GetComponent<MeshRenderer>()->setSharedMaterial(CityLook::Facade());
+        // Its walls are solid: what lies behind them is not drawn.
+        b->AddComponent<Occluder>()->box = Bounds(Vector3::zero(), size);
         out_.buildings.push_back(b);
         Nav(NavMeshBuildSource::Box({centre.x, c_.kerbHeight + size.y * 0.5f, centre.z}, size,
                                     NavMesh::NotWalkable));

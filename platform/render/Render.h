@@ -8,6 +8,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Occluder.h"
 #include "platform/render/RenderScene.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"

@@ -960,10 +960,26 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
     // Only what may show in this view, the opaque surfaces nearest first, so the depth test spares the
     // shading of what they hide.
     const Frustum frustum(viewProj);
+    // Down a street the houses on both sides hide the rest of the city: what lies wholly behind the solid
+    // boxes in view is left out. A map (orthographic, from above) sees over them.
+    const OcclusionMap* hidden = nullptr;
+    if (!cam.orthographic && !solids_.empty()) {
+        const float tanV = std::tan(0.5f * cam.VerticalFieldOfView(aspect) * Mathf::Deg2Rad);
+        const float reach = cam.nearClipPlane * std::sqrt(1.0f + tanV * tanV * (1.0f + aspect * aspect));
+        occlusion_.Begin(viewProj, eye, cam.nearClipPlane, reach * 1.01f + 0.01f);
+        for (const auto& [corners, layer] : solids_)
+            if (inView(layer)) occlusion_.AddSolid(corners);
+        hidden = &occlusion_;
+    }
+    const auto occluded = [&](const Bounds& box) {
+        const bool out = hidden && hidden->Hides(box);
+        stats_.occluded += out ? 1 : 0;
+        return out;
+    };
     std::vector<Pending> opaque;
     opaque.reserve(items_.size());
     for (const StaticBatcher::Batch* b : batcher_.batches())
-        if (inView(b->layer) && frustum.MayShow(b->bounds))
+        if (inView(b->layer) && frustum.MayShow(b->bounds) && !occluded(b->bounds))
             opaque.push_back({nullptr, b, (b->bounds.center - eye).sqrMagnitude()});
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const RenderScene::Item& item = items_[i];
@@ -979,7 +995,7 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
                 box.Encapsulate(drawn);
             }
         }
-        if (!frustum.MayShow(box)) continue;
+        if (!frustum.MayShow(box) || occluded(box)) continue;
         const float distance = (box.center - eye).sqrMagnitude();
         opaque.push_back({&item, nullptr, distance});
         if (anyTransparent) transparent.push_back({&item, nullptr, distance});
@@ -999,6 +1015,7 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
         const Vector3 lo = b.bounds.center - b.bounds.extents, hi = b.bounds.center + b.bounds.extents;
         const Vector3 near{std::clamp(eye.x, lo.x, hi.x), std::clamp(eye.y, lo.y, hi.y),
                            std::clamp(eye.z, lo.z, hi.z)};
+
         DrawMesh(Upload(b.mesh), b.IndicesFor(pixelAngle * (near - eye).magnitude()));
         ++stats_.mergedDraws;
     };
@@ -1046,6 +1063,15 @@ void GlRenderer::RenderFrame(int width, int height) {
             if (!c->targetTexture) focus = c;
     RenderScene::Renderers(items_);
     batcher_.Update(items_, merged_);
+    // Solid boxes count only while their object is drawn.
+    solids_.clear();
+    for (const Occluder* o : FindObjectsOfType<Occluder>()) {
+        const Renderer* r = o->GetComponent<Renderer>();
+        if (!o->enabled() || !r || !r->isActiveAndEnabled()) continue;
+        const Transform& t = o->transform();
+        const Matrix4x4 place = Matrix4x4::TRS(t.position(), t.rotation(), t.lossyScale());
+        solids_.push_back({OcclusionMap::CornersOf(o->box, place), o->gameObject()->layer()});
+    }
     // Newly merged squares go to the GPU now, a few a frame, not all at once when the camera turns to them.
     DropMergedSources();
     // The GPU copy is all that is drawn from then on (the batcher merges into a new mesh), so the CPU

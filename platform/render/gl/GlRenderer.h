@@ -32,6 +32,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/OcclusionMap.h"
+#include "platform/render/Occluder.h"
 #include "platform/render/RenderScene.h"
 #include "platform/render/StaticBatcher.h"
 #include "platform/render/Texture.h"
@@ -59,6 +61,8 @@ public:
         int movingShadowPasses = 0;
         // Merged meshes of the still city drawn, over all cameras.
         int mergedDraws = 0;
+        // Merged squares and renderers left out because solid boxes (Occluder) hide them, over all cameras.
+        int occluded = 0;
     };
 
     GlRenderer();
@@ -202,6 +206,12 @@ private:
     ShadowMap cityShadow_, movingShadow_;
     StaticBatcher batcher_;
     std::vector<RenderScene::Item> items_;
+    struct Solid {
+        OcclusionMap::Corners corners;  // world space
+        int layer;
+    };
+    std::vector<Solid> solids_;  // this frame's occluders
+    OcclusionMap occlusion_;
     std::vector<bool> merged_;
     std::uint64_t cityShadowGeneration_ = 0;
     std::vector<ShadowCaster> casters_;

@@ -236,6 +236,35 @@ TEST_F(GlRendererTest, TexturedAndPaintedSurfacesEachKeepTheirLook) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A solid wall before the boxes: they are left out of the view (not of the map above), and the picture is
+// the one drawn with them.
+TEST_F(GlRendererTest, WhatASolidWallHidesIsLeftOutWithoutChangingThePicture) {
+    renderer->shadows = false;
+    GameObject* wall = Box("Wall", {0, 4, -4.5f}, {16, 8, 0.5f}, Color(0.6f, 0.6f, 0.6f));
+    auto* solid = wall->AddComponent<Occluder>();
+    solid->box = Bounds(Vector3::zero(), {16, 8, 0.5f});
+    solid->setEnabled(false);
+    renderer->RenderFrame(kW, kH);
+    const std::vector<std::uint8_t> drawn = renderer->ReadPixels();
+    const int draws = renderer->lastStats().drawCalls;
+    EXPECT_EQ(renderer->lastStats().occluded, 0);
+
+    solid->setEnabled(true);
+    renderer->RenderFrame(kW, kH);
+    EXPECT_EQ(renderer->lastStats().occluded, 4) << "the three boxes and the lamp";
+    EXPECT_EQ(renderer->lastStats().drawCalls, draws - 4);
+    EXPECT_TRUE(renderer->ReadPixels() == drawn) << "the same picture";
+
+    // A solid box hides nothing while its object is not drawn, nor once it moved aside.
+    wall->GetComponent<MeshRenderer>()->setEnabled(false);
+    renderer->RenderFrame(kW, kH);
+    EXPECT_EQ(renderer->lastStats().occluded, 0);
+    wall->GetComponent<MeshRenderer>()->setEnabled(true);
+    wall->transform().setPosition({0, 4, -40});
+    renderer->RenderFrame(kW, kH);
+    EXPECT_EQ(renderer->lastStats().occluded, 0);
+}
+
 TEST_F(GlRendererTest, WhatTheCameraCannotSeeIsNotDrawn) {
     renderer->shadows = false;  // count the cameras' drawings only
     renderer->RenderFrame(kW, kH);

@@ -252,7 +252,11 @@ Matrix4x4 ViewFromPlacement(Vector3 position, Quaternion rotation) {
 
 }  // namespace
 
-GlRenderer::GlRenderer() = default;
+GlRenderer::GlRenderer() {
+    // The city in squares of 128 m: on a software rasteriser each draw call costs more than the triangles
+    // out of view that smaller squares would leave out (level 0: 223 calls a frame, against 381 at 64 m).
+    batcher_.cellSize = 128.0f;
+}
 
 void GlRenderer::FreeBuffers(GpuMesh& g) {
     if (g.vao) glDeleteVertexArrays(1, &g.vao);
@@ -1052,7 +1056,9 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
 void GlRenderer::RenderFrame(int width, int height) {
     stats_ = {};
     ++frameSerial_;
-    DropExpired();
+    // Copies of meshes and textures that are gone are looked for twice a second: walking every copy each
+    // frame costs more than keeping a few freed ones a little longer.
+    if (frameSerial_ % 30 == 1) DropExpired();
     EnsureFrame(std::max(width, 1), std::max(height, 1));
 
     std::vector<Light*> lights = RenderScene::Lights();

@@ -27,7 +27,9 @@ fs::path DataFolder::Path() {
     if (!SetFolder().empty()) return SetFolder();
     const KeyValueStore& store = KeyValueStore::Current();
     if (!store.IsPersistent()) return {};
-    return store.File().parent_path();
+    // A store named without a folder ("--settings ok.db") lives in the current folder.
+    fs::path folder = store.File().parent_path();
+    return folder.empty() ? fs::path(".") : folder;
 }
 
 void DataFolder::SetPath(fs::path folder) { SetFolder() = std::move(folder); }

@@ -14,7 +14,8 @@ namespace platform {
 
 class DataFolder {
 public:
-    // The data folder: the one set, else the folder of the current settings file; empty when neither.
+    // The data folder: the one set, else the folder of the current settings file ("." for a bare
+    // file name); empty when neither.
     static std::filesystem::path Path();
     // Uses folder from now on (tests, a portable run); an empty path goes back to the store's folder.
     static void SetPath(std::filesystem::path folder);

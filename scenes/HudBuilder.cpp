@@ -30,8 +30,9 @@ namespace {
 using K = SceneKit;
 
 constexpr Color kPanel{0.10f, 0.12f, 0.16f, 0.88f};
-// Panels over the driving screen hide what lies under them: a HUD button showing through reads as pressable.
-constexpr Color kDialog{0.10f, 0.12f, 0.16f, 0.98f};
+// Panels over the driving screen hide what lies under them: a HUD button or the street showing through
+// reads as pressable, or as a smudge on the figures. Fully opaque: even 2% let the street's edges show.
+constexpr Color kDialog{0.10f, 0.12f, 0.16f, 1.0f};
 constexpr Color kShade{0.0f, 0.0f, 0.0f, 0.55f};
 constexpr Color kBlue{0.20f, 0.48f, 0.85f, 1.0f};
 constexpr Color kGreen{0.20f, 0.68f, 0.32f, 1.0f};
@@ -631,7 +632,7 @@ private:
         Title(f, "Level failed", 250);
         Results(f, "Failed", {-250, 20});
         GameObject* notice = K::Widget("PedestrianNotice", f, K::kCentre, {320, 20}, {440, 300});
-        K::AddImage(notice, {0.45f, 0.08f, 0.08f, 0.97f}, "panel");
+        K::AddImage(notice, {0.45f, 0.08f, 0.08f, 1.0f}, "panel");
         K::Label("NoticeText", &notice->transform(), K::kCentre, {0, 60}, {400, 120}, "You hit a pedestrian!",
                  40);
         Dispatch("Ok", &notice->transform(), K::kCentre, {0, -80}, {220, 80}, "OK", kGrey);
@@ -680,7 +681,7 @@ private:
     void Offer(Transform* panel, const std::string& name, const std::string& title, const std::string& text,
                std::function<void()> watch) {
         GameObject* o = K::Widget(name, panel, K::kCentre, {0, 0}, {780, 500});
-        K::AddImage(o, kPanel, "panel");
+        K::AddImage(o, kDialog, "panel");
         Transform* t = &o->transform();
         K::Label("Title", t, K::kTop, {0, -30}, {700, 70}, title, 50);
         K::Label("OfferText", t, K::kTop, {0, -120}, {700, 60}, text, 32);

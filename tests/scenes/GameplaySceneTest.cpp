@@ -228,6 +228,15 @@ TEST_F(GameplaySceneTest, PanelsAndButtonsAreInTheirPlaces) {
     EXPECT_EQ(Panel(1)->transform().GetChild(0)->gameObject()->name(), "TimeUpOffer");
     EXPECT_EQ(Panel(1)->transform().GetChild(1)->gameObject()->name(), "FuelEmptyOffer");
     EXPECT_EQ(Panel(2)->transform().GetChild(3)->gameObject()->name(), "PedestrianNotice");
+    // Every panel's face is opaque: the street or a HUD button showing faintly through reads as a smudge.
+    const std::pair<int, const char*> faces[] = {{0, "Frame"},       {1, "TimeUpOffer"}, {1, "FuelEmptyOffer"},
+                                                 {2, "Frame"},       {2, "PedestrianNotice"},
+                                                 {3, "Frame"},       {4, "Frame"},       {5, "Frame"}};
+    for (const auto& [panel, face] : faces) {
+        Transform* found = Panel(panel)->transform().Find(face);
+        ASSERT_NE(found, nullptr) << panels[panel] << " " << face;
+        EXPECT_EQ(found->gameObject()->GetComponent<Image>()->color.a, 1.0f) << panels[panel] << " " << face;
+    }
 
     // Every name the dispatcher knows has a button.
     const char* names[] = {"Pause",      "Resume",      "Home",  "Restart",   "Next", "Rate",

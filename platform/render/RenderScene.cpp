@@ -6,6 +6,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Occluder.h"
 
 namespace platform {
 
@@ -16,9 +17,14 @@ struct Gathered {
     // On active objects, enabled or not (a camera or lamp switched on and off every few frames would
     // otherwise have every object walked again), in creation order (objects, then each one's components).
     std::vector<RenderScene::Item> renderers;
+    // placements[i]: the placement version renderers[i].localToWorld was read at.
+    std::vector<std::uint64_t> placements;
     std::vector<Light*> lights;
     std::vector<Camera*> cameras;
+    std::vector<RenderScene::Solid> occluders;
 };
+
+constexpr std::uint64_t kNotPlaced = ~std::uint64_t{0};
 
 // The lists of the scene as it is now: one walk over every object when something was made, destroyed,
 // re-parented, activated or deactivated since the last walk. Who is enabled is read at each use.
@@ -33,6 +39,7 @@ Gathered& Current() {
     g.renderers.clear();
     g.lights.clear();
     g.cameras.clear();
+    g.occluders.clear();
     for (GameObject* o : GameObject::AllObjects()) {
         if (!o->activeInHierarchy()) continue;
         for (const auto& c : o->components()) {
@@ -48,9 +55,12 @@ Gathered& Current() {
                 g.lights.push_back(l);
             } else if (auto* cam = dynamic_cast<Camera*>(p)) {
                 g.cameras.push_back(cam);
+            } else if (auto* solid = dynamic_cast<Occluder*>(p)) {
+                g.occluders.push_back({solid, o->GetComponent<Renderer>()});
             }
         }
     }
+    g.placements.assign(g.renderers.size(), kNotPlaced);
     return g;
 }
 
@@ -75,12 +85,19 @@ std::vector<RenderScene::Item> RenderScene::Renderers(int layerMask) {
 
 void RenderScene::Renderers(std::vector<Item>& out, int layerMask) {
     out.clear();
-    for (const Item& cached : Current().renderers) {
+    Gathered& g = Current();
+    for (std::size_t i = 0; i < g.renderers.size(); ++i) {
+        Item& cached = g.renderers[i];
         if (!cached.renderer->isActiveAndEnabled()) continue;
         const int layer = cached.renderer->gameObject()->layer();
         if (layer < 0 || layer > 31 || !(static_cast<unsigned>(layerMask) & (1u << layer))) continue;
+        // Most of the city stands still: its placement is worked out again only after it moved.
+        const Transform& t = cached.renderer->transform();
+        if (g.placements[i] != t.placementVersion()) {
+            cached.localToWorld = cached.renderer->localToWorldMatrix();
+            g.placements[i] = t.placementVersion();
+        }
         Item& item = out.emplace_back(cached);
-        item.localToWorld = cached.renderer->localToWorldMatrix();
         item.layer = layer;
     }
 }
@@ -104,6 +121,13 @@ Camera* RenderScene::MainCamera() {
     for (Camera* c : Current().cameras)
         if (c->isActiveAndEnabled() && c->gameObject()->tag() == "MainCamera") return c;
     return nullptr;
+}
+
+std::vector<RenderScene::Solid> RenderScene::Occluders() {
+    std::vector<Solid> out;
+    for (const Solid& s : Current().occluders)
+        if (s.occluder->isActiveAndEnabled()) out.push_back(s);
+    return out;
 }
 
 std::uint64_t RenderScene::gatherCount() {

@@ -5,7 +5,8 @@
 //
 // The lists are gathered from the objects only when an object or component is made, destroyed or moved to
 // another parent, or an object is activated or deactivated (the object model's versions); every other frame
-// reuses them and reads just what changes anyway (enabled flags, placements, layers, depths, tags).
+// reuses them and reads just what changes anyway (enabled flags, layers, depths, tags, and the placement of
+// what moved).
 
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,7 @@ namespace platform {
 class LineRenderer;
 class MeshFilter;
 class MeshRenderer;
+class Occluder;
 
 class RenderScene {
 public:
@@ -49,6 +51,12 @@ public:
     static std::vector<Camera*> Cameras();
     // The first enabled camera on an active object tagged "MainCamera", or nullptr.
     static Camera* MainCamera();
+    // Occluders that are on (enabled, object active), each with its object's renderer (nullptr for none).
+    struct Solid {
+        Occluder* occluder;
+        Renderer* renderer;
+    };
+    static std::vector<Solid> Occluders();
     // How many times the lists have been gathered from the objects.
     static std::uint64_t gatherCount();
 };

@@ -1071,9 +1071,8 @@ void GlRenderer::RenderFrame(int width, int height) {
     batcher_.Update(items_, merged_);
     // Solid boxes count only while their object is drawn.
     solids_.clear();
-    for (const Occluder* o : FindObjectsOfType<Occluder>()) {
-        const Renderer* r = o->GetComponent<Renderer>();
-        if (!o->enabled() || !r || !r->isActiveAndEnabled()) continue;
+    for (const auto& [o, r] : RenderScene::Occluders()) {
+        if (!r || !r->isActiveAndEnabled()) continue;
         const Transform& t = o->transform();
         const Matrix4x4 place = Matrix4x4::TRS(t.position(), t.rotation(), t.lossyScale());
         solids_.push_back({OcclusionMap::CornersOf(o->box, place), o->gameObject()->layer()});

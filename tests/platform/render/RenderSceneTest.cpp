@@ -44,6 +44,13 @@ TEST_F(RenderSceneTest, ListsFollowEveryChangeBetweenFrames) {
     EXPECT_EQ(Drawn(), (std::vector<Renderer*>{ra, rb, line}));
     EXPECT_EQ(RenderScene::gatherCount(), gathers);
 
+    // Placements are those of now, also when only a parent moved.
+    parent->transform().setPosition({0, 0, 7});
+    EXPECT_EQ(RenderScene::Renderers()[0].localToWorld.GetPosition(), (Vector3{0, 0, 7}));
+    a->transform().setLocalPosition({1, 0, 0});
+    EXPECT_EQ(RenderScene::Renderers()[0].localToWorld.GetPosition(), (Vector3{1, 0, 7}));
+    EXPECT_EQ(RenderScene::gatherCount(), gathers);
+
     // A filter added later gives the renderer its mesh; placement and bounds are those of now.
     auto box = Mesh::Box();
     b->AddComponent<MeshFilter>(box);
@@ -102,6 +109,20 @@ TEST_F(RenderSceneTest, LampsAndCamerasAsTheyAreNow) {
     EXPECT_EQ(RenderScene::Cameras(), (std::vector<Camera*>{main1, main2, map}));
     map->setEnabled(false);
     EXPECT_EQ(RenderScene::Cameras(), (std::vector<Camera*>{main1, main2}));
+
+    // Occluders with their object's renderer.
+    GameObject* house = GameObject::Create("House");
+    auto* walls = house->AddComponent<Occluder>();
+    auto* look = house->AddComponent<MeshRenderer>();
+    auto* bare = GameObject::Create("Bare")->AddComponent<Occluder>();
+    const auto solids = RenderScene::Occluders();
+    ASSERT_EQ(solids.size(), 2u);
+    EXPECT_EQ(solids[0].occluder, walls);
+    EXPECT_EQ(solids[0].renderer, look);
+    EXPECT_EQ(solids[1].renderer, nullptr);
+    walls->setEnabled(false);
+    ASSERT_EQ(RenderScene::Occluders().size(), 1u);
+    EXPECT_EQ(RenderScene::Occluders()[0].occluder, bare);
 }
 
 }  // namespace

@@ -191,8 +191,10 @@ void GameManager::ActivePanel(int panel) {
             if (sound_manager) sound_manager->LevelComplete();
             if (DataStorage::current_mode == 0 && level == DataStorage::Level()) {
                 if (level == 9) {
+                    // The last level's figures come first, so its pay is seen; NEXT or HOME then opens
+                    // the career-complete panel.
                     DataStorage::FreeMode(true);
-                    panel = 4;
+                    career_complete_next_ = true;
                 } else {
                     DataStorage::Level(level + 1);
                 }
@@ -258,7 +260,11 @@ void GameManager::ControlsHandling(const std::string& name) {
     GameResumeHandling(!staysPaused);
 
     const int scene = SceneManager::GetActiveScene().buildIndex;
-    if (name == "Home") {
+    if ((name == "Home" || name == "Next") && career_complete_next_) {
+        career_complete_next_ = false;
+        DeactivePanel(3);
+        if (GameObject* career = Panel(4)) career->SetActive(true);
+    } else if (name == "Home") {
         SceneManager::LoadScene(scene - 5);
     } else if (name == "Pause") {
         if (GameObject* pause = Panel(0)) pause->SetActive(true);

@@ -10,6 +10,7 @@
 #include "menus/DesktopSettings.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuSupport.h"
+#include "platform/settings/KeyValueStore.h"
 #include "platform/ui/UI.h"
 #include "scenes/CrossPromotionBuilder.h"
 #include "scenes/MenuKit.h"
@@ -39,6 +40,15 @@ GameObject* MainPanel(Transform* root, const Dispatcher& d, GameObject** moreApp
                    ->gameObject();
     MenuKit::Dispatch("Rate", &p->transform(), K::kLowerLeft, {270, 30}, {180, 70}, "RATE", MenuKit::kGrey, d);
     MenuKit::Dispatch("Exit", &p->transform(), K::kLowerRight, {-30, 30}, {180, 70}, "EXIT", MenuKit::kRed, d);
+    // A second copy of the game only reads the settings file the first one owns: say so where a player
+    // looks, not only in the log.
+    if (KeyValueStore::Current().InUseByAnotherRun()) {
+        GameObject* notice = K::Widget("InUseNotice", &p->transform(), K::kBottom, {120, 30}, {580, 70});
+        K::AddImage(notice, {0.45f, 0.08f, 0.08f, 0.92f}, "panel")->raycastTarget = false;
+        K::Label("InUseText", &notice->transform(), K::kCentre, {0, 0}, {560, 64},
+                 "The game is already open in another window:\nprogress made here is not saved.", 22)
+            ->alignment = TextAnchor::MiddleCenter;
+    }
     return p;
 }
 

@@ -254,6 +254,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const fs::path& file) {
     bool busy = false;
     store->lockFd_ = TakeOwnership(file, busy);
     if (busy) {
+        store->inUseElsewhere_ = true;
         store->ReadOnlyCopy(file, "in use by another run of the game");
         return store;
     }

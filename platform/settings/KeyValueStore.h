@@ -102,6 +102,8 @@ public:
     const std::filesystem::path& File() const { return file_; }
     // The last problem reported (recovery at open, a failed write), as printed to stderr; empty when none.
     const std::string& LastMessage() const { return lastMessage_; }
+    // Another run of the game owned the file at OpenFile(): this one read it and keeps its changes in memory.
+    bool InUseByAnotherRun() const { return inUseElsewhere_; }
 
 private:
     enum class Type : uint8_t { Int = 0, Float = 1 };
@@ -136,6 +138,7 @@ private:
     std::filesystem::path file_;
     std::string lastMessage_;
     int lockFd_ = -1;
+    bool inUseElsewhere_ = false;
     int walFrames_ = 0;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;

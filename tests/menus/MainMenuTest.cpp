@@ -361,5 +361,21 @@ TEST_F(MainMenuTest, EscapeClosesThePanelOnTopOrGoesBack) {
     KeyBindings::ResetBindings();
 }
 
+TEST_F(MainMenuTest, ASecondRunOnTheSameSettingsFileSaysSoOnTheMenu) {
+    EXPECT_FALSE(Active("InUseNotice"));
+
+    const auto file = TempDir() / "settings.db";
+    auto owner = platform::KeyValueStore::OpenFile(file);
+    platform::KeyValueStore::Open(file);
+    Open(1);
+    EXPECT_TRUE(Active("InUseNotice"));
+    // It says why and takes no click from the buttons around it.
+    EXPECT_NE(GameObject::Find("InUseText")->GetComponent<platform::Text>()->text.find("not saved"),
+              std::string::npos);
+    EXPECT_TRUE(Tap("Rate"));
+    EXPECT_TRUE(Tap("Exit"));
+    platform::KeyValueStore::ResetForTests();
+}
+
 }  // namespace
 }  // namespace game

@@ -319,6 +319,8 @@ TEST_F(KeyValueStoreTest, OneStoreOwnsAFileASecondReadsItAndKeepsItsChangesInMem
     owner->SetInt("Cash", 2700);
     auto second = KeyValueStore::OpenFile(file_);
     EXPECT_FALSE(second->IsPersistent());
+    EXPECT_FALSE(owner->InUseByAnotherRun());
+    EXPECT_TRUE(second->InUseByAnotherRun());
     EXPECT_NE(second->LastMessage().find(file_.string() + " is in use by another run of the game"),
               std::string::npos)
         << second->LastMessage();

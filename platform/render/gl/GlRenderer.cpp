@@ -252,11 +252,7 @@ Matrix4x4 ViewFromPlacement(Vector3 position, Quaternion rotation) {
 
 }  // namespace
 
-GlRenderer::GlRenderer() {
-    // The city in squares of 128 m: on a software rasteriser each draw call costs more than the triangles
-    // out of view that smaller squares would leave out (level 0: 223 calls a frame, against 381 at 64 m).
-    batcher_.cellSize = 128.0f;
-}
+GlRenderer::GlRenderer() = default;
 
 void GlRenderer::FreeBuffers(GpuMesh& g) {
     if (g.vao) glDeleteVertexArrays(1, &g.vao);

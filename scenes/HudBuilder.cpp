@@ -318,7 +318,14 @@ private:
         Dispatch("Pause", g, K::kUpperRight, {-20, -12}, {96, 90}, "II", kGrey);
         Button* view = K::MakeButton("CameraButton", g, K::kUpperRight, {-126, -12}, {120, 90}, "VIEW 1",
                                      kGrey, Call(cam_, &CameraControl::ChangeView));
-        h_.cameraNumber = view->gameObject()->transform().Find("Label")->gameObject()->GetComponent<Text>();
+        // The view's number alone read as a score: "VIEW" over it says what the button changes.
+        Transform* number = view->gameObject()->transform().Find("Label");
+        auto* numberRect = number->gameObject()->GetComponent<RectTransform>();
+        numberRect->anchorMax = {1.0f, 0.62f};
+        h_.cameraNumber = number->gameObject()->GetComponent<Text>();
+        GameObject* caption = K::Fill("Caption", &view->gameObject()->transform());
+        caption->GetComponent<RectTransform>()->anchorMin = {0.0f, 0.52f};
+        K::AddText(caption, "VIEW", 22);
         GameObject* indicators = K::Fill("Indicators", g);
         Transform* ind = &indicators->transform();
         // Above the steering controls, in reach of the left thumb.

@@ -248,6 +248,14 @@ TEST_F(GameplaySceneTest, PanelsAndButtonsAreInTheirPlaces) {
             found = found || (g->name() == n && g->GetComponent<Button>());
         EXPECT_TRUE(found) << n;
     }
+    // The camera button says what it changes over the number of the view it shows.
+    GameObject* view = nullptr;
+    for (GameObject* g : GameObject::AllObjects())
+        if (g->name() == "CameraButton") view = g;
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->transform().Find("Caption")->gameObject()->GetComponent<Text>()->text, "VIEW");
+    EXPECT_EQ(view->transform().Find("Label")->gameObject()->GetComponent<Text>()->text, "1");
+
     // The result figures: failure and completion panel, earned cash and total with a hidden highlight.
     ResultShow* result = events->GetComponent<ResultShow>();
     ASSERT_EQ(result->earned_cash.size(), 2u);

@@ -168,8 +168,12 @@ void GameManager::ActivePanel(int panel) {
     // The first outcome stands and is paid once: a later hit, splash or declined offer changes nothing;
     // only the career-complete panel may still follow a completion.
     if (level_ended_ && panel >= 2 && panel <= 4) {
-        if (panel == 4)
+        if (panel == 4) {
+            // Over the last level's results, the career panel takes their place rather than covering them.
+            if (career_complete_next_) DeactivePanel(3);
+            career_complete_next_ = false;
             if (GameObject* career = Panel(4)) career->SetActive(true);
+        }
         return;
     }
     PlayerStop(false);

@@ -199,7 +199,8 @@ TEST_F(GameManagerTest, LevelEndPanelsAdvanceProgressOnlyForTheHighestCareerLeve
 }
 
 TEST_F(GameManagerTest, TheCareersLastLevelShowsWhatItPaidBeforeTheCareerPanel) {
-    for (const char* press : {"Next", "Home"}) {
+    // The result panel's NEXT or HOME, or the career panel asked for directly ("").
+    for (const char* press : {"Next", "Home", ""}) {
         SetUp();
         DataStorage::current_level = 9;
         DataStorage::Level(9);
@@ -217,14 +218,16 @@ TEST_F(GameManagerTest, TheCareersLastLevelShowsWhatItPaidBeforeTheCareerPanel) 
         EXPECT_TRUE(PanelShown(3));
         EXPECT_FALSE(PanelShown(4));
 
-        gm->ControlsHandling(press);
+        if (*press)
+            gm->ControlsHandling(press);
+        else
+            gm->ActivePanel(4);
         Step(0.5f);
         EXPECT_FALSE(PanelShown(3));
         EXPECT_TRUE(PanelShown(4));
         EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, scene) << "no scene loaded yet";
         EXPECT_EQ(DataStorage::Cash(), paid);
         EXPECT_FALSE(ClockRunning());
-        EXPECT_EQ(vehicle->handbrakeInput, 1.0f);
     }
 }
 

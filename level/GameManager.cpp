@@ -168,12 +168,8 @@ void GameManager::ActivePanel(int panel) {
     // The first outcome stands and is paid once: a later hit, splash or declined offer changes nothing;
     // only the career-complete panel may still follow a completion.
     if (level_ended_ && panel >= 2 && panel <= 4) {
-        if (panel == 4) {
-            // Over the last level's results, the career panel takes their place rather than covering them.
-            if (career_complete_next_) DeactivePanel(3);
-            career_complete_next_ = false;
+        if (panel == 4)
             if (GameObject* career = Panel(4)) career->SetActive(true);
-        }
         return;
     }
     PlayerStop(false);
@@ -195,10 +191,8 @@ void GameManager::ActivePanel(int panel) {
             if (sound_manager) sound_manager->LevelComplete();
             if (DataStorage::current_mode == 0 && level == DataStorage::Level()) {
                 if (level == 9) {
-                    // The last level's figures come first, so its pay is seen; NEXT or HOME then opens
-                    // the career-complete panel.
                     DataStorage::FreeMode(true);
-                    career_complete_next_ = true;
+                    panel = 4;
                 } else {
                     DataStorage::Level(level + 1);
                 }
@@ -264,11 +258,7 @@ void GameManager::ControlsHandling(const std::string& name) {
     GameResumeHandling(!staysPaused);
 
     const int scene = SceneManager::GetActiveScene().buildIndex;
-    if ((name == "Home" || name == "Next") && career_complete_next_) {
-        career_complete_next_ = false;
-        DeactivePanel(3);
-        if (GameObject* career = Panel(4)) career->SetActive(true);
-    } else if (name == "Home") {
+    if (name == "Home") {
         SceneManager::LoadScene(scene - 5);
     } else if (name == "Pause") {
         if (GameObject* pause = Panel(0)) pause->SetActive(true);

@@ -183,8 +183,6 @@ public:
 private:
     // Set by the first failure or completion: the result is paid once and play never resumes.
     bool level_ended_ = false;
-    // The career's last level was just completed: its result panel's NEXT or HOME opens the career panel.
-    bool career_complete_next_ = false;
 
     // Steering layout for choice (0 buttons, 1 tilt, 2 steering wheel).
     void ControlSwitching(int choice);

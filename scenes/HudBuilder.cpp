@@ -543,8 +543,9 @@ private:
         h_.mapView = mapView;
     }
 
-    // The six result figures of one panel, each with its unit after it.
-    void Results(Transform* parent, const std::string& prefix, Vector2 at) {
+    // The six result figures of one panel, each with its unit after it. The result screen counts up the
+    // figures of the failure and the completion panel; any other panel's echo the completion panel's.
+    void Results(Transform* parent, const std::string& prefix, Vector2 at, bool echoCompletion = false) {
         GameObject* box = K::Widget("Results", parent, K::kCentre, at, {560, 300});
         Transform* b = &box->transform();
         const char* labels[] = {"Distance", "Time", "Earned", "XP", "Bonus", "Total"};
@@ -566,7 +567,13 @@ private:
                 K::AddImage(glow, {1.0f, 0.85f, 0.2f, 0.35f})->raycastTarget = false;
                 glow->SetActive(false);
             }
-            lists[k]->push_back(value);
+            if (!echoCompletion) {
+                lists[k]->push_back(value);
+                continue;
+            }
+            auto* echo = value->gameObject()->AddComponent<Echo>();
+            echo->from = (*lists[k])[1];
+            echo->to = value;
         }
     }
 
@@ -665,15 +672,16 @@ private:
         Dispatch("Home", &cb->transform(), K::kCentre, {0, -250}, {240, 84}, "HOME", kGrey);
         Dispatch("Next", &cb->transform(), K::kCentre, {270, -250}, {240, 84}, "NEXT", kGreen);
 
-        // 4: career complete.
+        // 4: career complete. It opens in place of the completion panel, so it carries the last level's
+        // figures too.
         GameObject* career = Panel("CareerCompletePanel", d);
         Transform* k = &career->transform();
-        Frame(k, {860, 520});
-        Title(k, "Career complete!", 180);
-        K::Label("CareerText", k, K::kCentre, {0, 60}, {760, 120}, "Every route served.\nFree mode is yours.",
-                 36);
-        Dispatch("Home", k, K::kCentre, {-140, -160}, {240, 84}, "HOME", kGrey);
-        Dispatch("Next", k, K::kCentre, {140, -160}, {240, 84}, "NEXT", kGreen);
+        Frame(k, {860, 680});
+        Title(k, "Career complete!", 280);
+        K::Label("CareerText", k, K::kCentre, {0, 215}, {760, 50}, "Every route served. Free mode is yours.", 30);
+        Results(k, "Career", {0, 30}, true);
+        Dispatch("Home", k, K::kCentre, {-140, -230}, {240, 84}, "HOME", kGrey);
+        Dispatch("Next", k, K::kCentre, {140, -230}, {240, 84}, "NEXT", kGreen);
 
         // 5: rating prompt, over the result.
         GameObject* rate = Panel("RatingPanel", d);

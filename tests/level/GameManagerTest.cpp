@@ -169,7 +169,7 @@ TEST_F(GameManagerTest, LevelEndPanelsAdvanceProgressOnlyForTheHighestCareerLeve
     const PanelCase cases[] = {
         {"highest level completed", 0, 4, -1, 4, 0, 3, 5, false, 3, false},
         {"earlier level completed", 0, 4, -1, 5, 0, 3, 5, false, 3, false},
-        {"last level completed: its result first", 0, 9, -1, 9, 0, 3, 9, true, 3, false},
+        {"last level completed", 0, 9, -1, 9, 0, 3, 9, true, 4, false},
         {"career complete shown directly", 0, 5, -1, 5, 0, 4, 5, false, 4, false},
         {"failure at level 2 asks for a rating", 0, 2, -1, 2, 0, 2, 2, false, 2, true},
         {"completion at level 6 after rating", 0, 6, -1, 6, 1, 3, 7, false, 3, false},
@@ -195,39 +195,6 @@ TEST_F(GameManagerTest, LevelEndPanelsAdvanceProgressOnlyForTheHighestCareerLeve
         EXPECT_EQ(PanelShown(5), c.ratingPrompt);
         EXPECT_FALSE(ClockRunning());
         EXPECT_EQ(vehicle->handbrakeInput, 0.0f);
-    }
-}
-
-TEST_F(GameManagerTest, TheCareersLastLevelShowsWhatItPaidBeforeTheCareerPanel) {
-    // The result panel's NEXT or HOME, or the career panel asked for directly ("").
-    for (const char* press : {"Next", "Home", ""}) {
-        SetUp();
-        DataStorage::current_level = 9;
-        DataStorage::Level(9);
-        DataStorage::Cash(1000);
-        Build();
-        gm->ToggleEngine();
-        Step(0.1f);
-        DataStorage::current_level_cash = 300;
-        DataStorage::level_complete = true;
-        gm->ActivePanel(3);
-        const int paid = DataStorage::Cash();
-        const int scene = SceneManager::GetActiveScene().buildIndex;
-        SCOPED_TRACE(press);
-        EXPECT_GT(paid, 1000);
-        EXPECT_TRUE(PanelShown(3));
-        EXPECT_FALSE(PanelShown(4));
-
-        if (*press)
-            gm->ControlsHandling(press);
-        else
-            gm->ActivePanel(4);
-        Step(0.5f);
-        EXPECT_FALSE(PanelShown(3));
-        EXPECT_TRUE(PanelShown(4));
-        EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, scene) << "no scene loaded yet";
-        EXPECT_EQ(DataStorage::Cash(), paid);
-        EXPECT_FALSE(ClockRunning());
     }
 }
 

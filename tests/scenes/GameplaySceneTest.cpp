@@ -448,6 +448,29 @@ TEST_F(GameplaySceneTest, EachModeBringsOutItsBusAtItsStart) {
     }
 }
 
+// The career panel opens in place of the completion panel: what the last level paid must be on it.
+TEST_F(GameplaySceneTest, TheCareerPanelShowsWhatTheLastLevelPaid) {
+    DataStorage::current_mode = 0;
+    DataStorage::current_level = 9;
+    DataStorage::Level(9);
+    Load(false);
+    DataStorage::current_level_cash = 300;
+    DataStorage::level_complete = true;
+    gm->ActivePanel(3);
+    Engine::RunSeconds(6.0f);
+    ASSERT_TRUE(Panel(4)->activeInHierarchy());
+    EXPECT_FALSE(Panel(3)->activeInHierarchy());
+    for (const char* figure : {"Time", "Earned", "XP", "Bonus", "Total"}) {
+        SCOPED_TRACE(figure);
+        Transform* shown = Path(Panel(4), std::string("Results/Career") + figure);
+        Transform* counted = Path(Panel(3), std::string("Results/Complete") + figure);
+        ASSERT_NE(shown, nullptr);
+        ASSERT_NE(counted, nullptr);
+        EXPECT_EQ(shown->gameObject()->GetComponent<Text>()->text, counted->gameObject()->GetComponent<Text>()->text);
+    }
+    EXPECT_NE(Path(Panel(4), "Results/CareerTotal")->gameObject()->GetComponent<Text>()->text, "0");
+}
+
 TEST_F(GameplaySceneTest, HomeAndNextLandOnTheMenus) {
     auto content = std::make_shared<GameContent>(ShippedContent());
     MenuScenes::Register(content);

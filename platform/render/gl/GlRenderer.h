@@ -94,7 +94,7 @@ public:
     // Triangles issued between hand-overs to the rasteriser (glFlush), so that a software rasteriser's
     // threads draw the first part of the frame while this thread still sets up the rest; 0: only when the
     // frame is shown.
-    int flushTriangles = 5000;
+    int flushTriangles = 10000;
 
     // Draws one frame of width x height pixels for the screen cameras.
     void RenderFrame(int width, int height);

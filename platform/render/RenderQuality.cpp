@@ -20,7 +20,7 @@ RenderQuality RenderQuality::For(QualityPreset preset) {
     RenderQuality q;
     if (preset == QualityPreset::Low) {
         q.shadows = false;
-        q.renderScale = 0.75f;
+        q.renderScale = 0.5f;
     }
     return q;
 }

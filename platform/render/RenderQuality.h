@@ -4,7 +4,7 @@
 // hands it to its renderer, so a choice made in a menu shows on the next frame.
 //   High  sun shadows (the still city's map drawn once per area, moving things' small map each frame),
 //         the scene drawn at the window's full size
-//   Low   no shadows and the scene drawn at three quarters of the window's size, scaled up (the HUD stays
+//   Low   no shadows and the scene drawn at half the window's size, scaled up (the HUD stays
 //         sharp): for machines that draw in software
 
 #include <string>

@@ -40,14 +40,20 @@ GameObject* MainPanel(Transform* root, const Dispatcher& d, GameObject** moreApp
                    ->gameObject();
     MenuKit::Dispatch("Rate", &p->transform(), K::kLowerLeft, {270, 30}, {180, 70}, "RATE", MenuKit::kGrey, d);
     MenuKit::Dispatch("Exit", &p->transform(), K::kLowerRight, {-30, 30}, {180, 70}, "EXIT", MenuKit::kRed, d);
-    // A second copy of the game only reads the settings file the first one owns: say so where a player
-    // looks, not only in the log.
-    if (KeyValueStore::Current().InUseByAnotherRun()) {
+    // A second copy of the game only reads the settings file the first one owns, and a file that cannot be
+    // written (read-only, another program's, unreadable) keeps nothing either: say so where a player looks,
+    // not only in the log.
+    const KeyValueStore& store = KeyValueStore::Current();
+    const char* notKept = store.InUseByAnotherRun()
+                              ? "The game is already open in another window:\nprogress made here is not saved."
+                          : !store.IsPersistent() && !store.File().empty()
+                              ? "The settings file cannot be written:\nprogress made here is not saved."
+                              : nullptr;
+    if (notKept) {
         GameObject* notice = K::Widget("InUseNotice", &p->transform(), K::kBottom, {120, 30}, {580, 70});
         K::AddImage(notice, {0.45f, 0.08f, 0.08f, 0.92f}, "panel")->raycastTarget = false;
-        K::Label("InUseText", &notice->transform(), K::kCentre, {0, 0}, {560, 64},
-                 "The game is already open in another window:\nprogress made here is not saved.", 22)
-            ->alignment = TextAnchor::MiddleCenter;
+        K::Label("InUseText", &notice->transform(), K::kCentre, {0, 0}, {560, 64}, notKept, 22)->alignment =
+            TextAnchor::MiddleCenter;
     }
     return p;
 }

@@ -1,4 +1,7 @@
 #include "MenuFixture.h"
+
+#include <fstream>
+
 #include "audio/MusicManager.h"
 #include "data/DataStorage.h"
 #include "menus/MainMenu.h"
@@ -374,6 +377,19 @@ TEST_F(MainMenuTest, ASecondRunOnTheSameSettingsFileSaysSoOnTheMenu) {
               std::string::npos);
     EXPECT_TRUE(Tap("Rate"));
     EXPECT_TRUE(Tap("Exit"));
+    platform::KeyValueStore::ResetForTests();
+}
+
+// A settings file the game cannot write keeps nothing of this run either, and the menu says so.
+TEST_F(MainMenuTest, ASettingsFileThatCannotBeWrittenSaysSoOnTheMenu) {
+    const auto file = TempDir() / "not-ours.db";
+    std::ofstream(file) << "a note of another program\n";
+    platform::KeyValueStore::Open(file);
+    ASSERT_FALSE(platform::KeyValueStore::Current().IsPersistent());
+    Open(1);
+    EXPECT_TRUE(Active("InUseNotice"));
+    EXPECT_NE(GameObject::Find("InUseText")->GetComponent<platform::Text>()->text.find("cannot be written"),
+              std::string::npos);
     platform::KeyValueStore::ResetForTests();
 }
 

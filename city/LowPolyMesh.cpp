@@ -191,7 +191,7 @@ std::shared_ptr<Mesh> LowPolyMesh::Finish(const std::string& name) const {
     m->setUv(uv_);
     m->setColors(colours_);
     m->setTriangles(triangles_);
-    return m;
+    return Mesh::Shared(std::move(m));
 }
 
 }  // namespace game

@@ -62,7 +62,8 @@ public:
 
     int vertexCount() const { return static_cast<int>(vertices_.size()); }
     bool empty() const { return vertices_.empty(); }
-    // The mesh of everything added so far.
+    // The mesh of everything added so far (one finished before with the same name and shapes, if still
+    // alive: do not change it).
     std::shared_ptr<platform::Mesh> Finish(const std::string& name) const;
 
 private:

@@ -1,7 +1,12 @@
 #include "platform/render/Mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
 
 namespace platform {
 
@@ -38,6 +43,42 @@ void Mesh::ReleaseLists() {
     std::vector<Color>().swap(colors_);
     std::vector<int>().swap(triangles_);
     readable_ = false;
+}
+
+namespace {
+
+template <typename T>
+std::string_view Bytes(const std::vector<T>& v) {
+    return {reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T)};
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> Mesh::Shared(std::shared_ptr<Mesh> m) {
+    if (!m || !m->readable_) return m;
+    const auto lists = [](const Mesh& x) {
+        return std::array{std::string_view(x.name_), Bytes(x.vertices_), Bytes(x.normals_), Bytes(x.uv_),
+                          Bytes(x.colors_), Bytes(x.triangles_)};
+    };
+    // Compared byte for byte, so only exact copies meet (a -0 and a 0 stay apart).
+    const auto mine = lists(*m);
+    std::size_t key = 0;
+    for (std::string_view b : mine) key = key * 1000003u ^ std::hash<std::string_view>{}(b);
+
+    static std::mutex mutex;
+    static std::unordered_multimap<std::size_t, std::weak_ptr<Mesh>> made;
+    static std::size_t sweepAt = 64;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto [first, last] = made.equal_range(key);
+    for (auto it = first; it != last; ++it)
+        if (auto other = it->second.lock(); other && other->readable_ && lists(*other) == mine) return other;
+    // Forget the meshes gone since the last sweep, so the table stays as small as what is alive.
+    if (made.size() >= sweepAt) {
+        std::erase_if(made, [](const auto& e) { return e.second.expired(); });
+        sweepAt = std::max<std::size_t>(64, made.size() * 2);
+    }
+    made.emplace(key, m);
+    return m;
 }
 
 void Mesh::Clear() {

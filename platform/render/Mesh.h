@@ -50,6 +50,11 @@ public:
     void ReleaseLists();
     bool readable() const { return readable_; }
 
+    // The mesh alive with the same name and lists as m, else m itself, kept (weakly) for the next. For
+    // builders' finished shapes, which nothing changes after: a city builds the same figure, shelter or
+    // bay paint many times over, and each copy would be held twice in a window (here and on the GPU).
+    static std::shared_ptr<Mesh> Shared(std::shared_ptr<Mesh> m);
+
     // A box of the given size; 24 vertices, so each face has its own normal.
     static std::shared_ptr<Mesh> Box(Vector3 size = Vector3::one());
     // A cylinder standing on the Y axis, caps included.

@@ -125,3 +125,32 @@ TEST(MeshTest, RibbonTilesAlongItsLength) {
 }
 
 }  // namespace
+
+// Exact copies (name and every list) share the first one alive; any difference, even a colour or the sign
+// of a zero, keeps them apart; once the first is gone the next copy is kept in its place; a mesh whose lists
+// were freed is never handed out.
+TEST(MeshTest, SharedHandsOutTheLiveExactCopy) {
+    const auto make = [](std::string name, Color colour, float x) {
+        auto m = std::make_shared<Mesh>(std::move(name));
+        m->setVertices({{x, 0, 0}, {1, 0, 0}, {0, 0, 1}});
+        m->setColors({colour, colour, colour});
+        m->setTriangles({0, 2, 1});
+        return m;
+    };
+    auto first = Mesh::Shared(make("Figure", Color::red(), 0.0f));
+    EXPECT_EQ(Mesh::Shared(make("Figure", Color::red(), 0.0f)), first);
+    for (auto other : {make("Figure", Color::green(), 0.0f), make("Figure", Color::red(), -0.0f),
+                       make("Shelter", Color::red(), 0.0f)})
+        EXPECT_EQ(Mesh::Shared(other), other) << other->name();
+
+    std::weak_ptr<Mesh> gone = first;
+    first.reset();
+    ASSERT_TRUE(gone.expired());
+    auto next = make("Figure", Color::red(), 0.0f);
+    EXPECT_EQ(Mesh::Shared(next), next);
+    EXPECT_EQ(Mesh::Shared(make("Figure", Color::red(), 0.0f)), next);
+
+    next->ReleaseLists();
+    auto fresh = make("Figure", Color::red(), 0.0f);
+    EXPECT_EQ(Mesh::Shared(fresh), fresh);
+}

@@ -199,7 +199,13 @@ void PhysicsWorld::Reset() {
     s.dispatcher.reset();
     s.config.reset();
 
-    s.config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's pools are made whole up front, 4,096 contact manifolds and pair algorithms each (~4 MB);
+    // a level peaks at ~60 manifolds and ~80 pairs. Beyond the pools Bullet takes memory from the heap,
+    // with the same results.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 512;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    s.config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     s.dispatcher = std::make_unique<btCollisionDispatcher>(s.config.get());
     s.broadphase = std::make_unique<btDbvtBroadphase>();
     // A moving box is fattened ahead of its motion, so it leaves its place in the tree (and is tested

@@ -157,10 +157,12 @@ namespace {
 
 // The glyph atlas in video memory at one byte a pixel, read as white with the glyph's coverage in alpha
 // (what the backend's four-byte copy holds), and nothing kept in main memory, neither the pixels nor the
-// font files they were drawn from: at our sizes the atlas is 2048 x 2048, 16 MB at four bytes.
+// font files they were drawn from. At our sizes the glyphs fill 2048 x 1135: the rows below them, up to the
+// next power of two, would be 1.8 MB of nothing.
 GLuint UploadFontAtlas(ImFontAtlas& atlas) {
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
+    atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
     atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
     GLint bound = 0, alignment = 4;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);

@@ -85,10 +85,11 @@ void Round(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 c, float scale) {
     const float a = AlphaOf(c);
     const ImVec2 centre = Mid(min, max);
     const float r = 0.5f * std::min(max.x - min.x, max.y - min.y);
-    dl->AddCircleFilled(Offset(centre, 0, 3.0f * scale), r, IM_COL32(0, 0, 0, static_cast<int>(80 * a)), 48);
-    dl->AddCircleFilled(centre, r, SpriteArt::Shade(c, 0.75f), 48);
-    dl->AddCircleFilled(centre, r * 0.86f, c, 48);
-    dl->AddCircle(centre, r * 0.86f, SpriteArt::WithAlpha(IM_COL32(255, 255, 255, 70), a), 48, 2.0f * scale);
+    const int n = SpriteArt::CircleSegments(r, 48);
+    dl->AddCircleFilled(Offset(centre, 0, 3.0f * scale), r, IM_COL32(0, 0, 0, static_cast<int>(80 * a)), n);
+    dl->AddCircleFilled(centre, r, SpriteArt::Shade(c, 0.75f), n);
+    dl->AddCircleFilled(centre, r * 0.86f, c, n);
+    dl->AddCircle(centre, r * 0.86f, SpriteArt::WithAlpha(IM_COL32(255, 255, 255, 70), a), n, 2.0f * scale);
 }
 
 // A round signal lamp: a soft halo, a darker rim, the lit face and a highlight, so a small mark reads as a
@@ -97,14 +98,18 @@ void LampArt(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 c, float scale) {
     const float a = AlphaOf(c);
     const ImVec2 centre = Mid(min, max);
     const float r = 0.5f * std::min(max.x - min.x, max.y - min.y);
-    for (int k = 3; k >= 1; --k)
-        dl->AddCircleFilled(centre, r * (1.0f + 0.14f * static_cast<float>(k)),
-                            SpriteArt::WithAlpha(c, 0.12f * static_cast<float>(4 - k) * a), 40);
-    dl->AddCircleFilled(centre, r, SpriteArt::Shade(c, 0.6f), 40);
-    dl->AddCircleFilled(centre, r * 0.8f, c, 40);
+    for (int k = 3; k >= 1; --k) {
+        const float halo = r * (1.0f + 0.14f * static_cast<float>(k));
+        dl->AddCircleFilled(centre, halo, SpriteArt::WithAlpha(c, 0.12f * static_cast<float>(4 - k) * a),
+                            SpriteArt::CircleSegments(halo, 40));
+    }
+    const int n = SpriteArt::CircleSegments(r, 40);
+    dl->AddCircleFilled(centre, r, SpriteArt::Shade(c, 0.6f), n);
+    dl->AddCircleFilled(centre, r * 0.8f, c, SpriteArt::CircleSegments(r * 0.8f, 40));
     dl->AddCircleFilled({centre.x - r * 0.25f, centre.y - r * 0.28f}, r * 0.26f,
-                        SpriteArt::WithAlpha(IM_COL32(255, 255, 255, 150), a), 24);
-    dl->AddCircle(centre, r, SpriteArt::WithAlpha(IM_COL32(0, 0, 0, 90), a), 40, 1.5f * scale);
+                        SpriteArt::WithAlpha(IM_COL32(255, 255, 255, 150), a),
+                        SpriteArt::CircleSegments(r * 0.26f, 24));
+    dl->AddCircle(centre, r, SpriteArt::WithAlpha(IM_COL32(0, 0, 0, 90), a), n, 1.5f * scale);
 }
 
 // The power symbol: an open ring with a bar through its gap.
@@ -389,6 +394,16 @@ void SpriteArt::FillRect(ImDrawList* dl, ImVec2 min, ImVec2 max, ImU32 colour, f
     dl->PathRect(min, max, rounding, corners);
     FillConvex(dl, dl->_Path.Data, dl->_Path.Size, colour, openTop ? min.y : NAN, openBottom ? max.y : NAN);
     dl->_Path.Size = 0;
+}
+
+int SpriteArt::CircleSegments(float radius, int most) {
+    // A chord of a circle of radius r over the angle 2 pi / n lies r (1 - cos(pi / n)) inside the arc at its
+    // middle: the fewest even n that keep this within the error, never more than `most`. 0.3 px is ImGui's
+    // own tolerance, which the plates' rounded corners already use.
+    constexpr float kMaxError = 0.3f;
+    if (radius <= kMaxError) return std::min(most, 8);
+    const int n = static_cast<int>(std::ceil(kPi / std::acos(1.0f - kMaxError / radius)));
+    return std::clamp((n + 1) / 2 * 2, std::min(most, 8), most);
 }
 
 ImU32 SpriteArt::WithAlpha(ImU32 c, float a) {

@@ -25,6 +25,11 @@ public:
     // A sprite that shows an empty track under its fill (bars).
     static bool HasTrack(const std::string& sprite);
 
+    // Segments for a circle of that radius (pixels): as many as keep every edge within 0.3 px of the true
+    // circle, even, at least 8 and at most `most`. A lamp of 7 px needs 12, where a fixed count gave 40:
+    // each triangle costs software GL its set-up, however few pixels it has.
+    static int CircleSegments(float radius, int most);
+
     // Colour helpers: c with its alpha multiplied by a, and c lightened (k > 1) or darkened (k < 1).
     static ImU32 WithAlpha(ImU32 c, float a);
     static ImU32 Shade(ImU32 c, float k);

@@ -680,8 +680,9 @@ void WidgetPainter::DrawMap(ImDrawList* dl, const Minimap& map, Color colour, fl
         const ImVec2 at{min.x + p.x * w.width, min.y + p.y * w.height};
         Color mc = MarkerColour(*g);
         mc.a *= colour.a;
-        dl->AddCircleFilled(at, 7.5f * scale, IM_COL32(20, 20, 20, static_cast<int>(200 * colour.a)), 16);
-        dl->AddCircleFilled(at, 5.5f * scale, ToImColor(mc), 16);
+        dl->AddCircleFilled(at, 7.5f * scale, IM_COL32(20, 20, 20, static_cast<int>(200 * colour.a)),
+                            SpriteArt::CircleSegments(7.5f * scale, 16));
+        dl->AddCircleFilled(at, 5.5f * scale, ToImColor(mc), SpriteArt::CircleSegments(5.5f * scale, 16));
     }
     // The target: an arrow at the centre, pointing the way it heads on the map.
     if (GameObject* t = map.target.get()) {

@@ -40,5 +40,33 @@ TEST(SpriteArtTest, OneFillOfTheBlendedColourLooksLikeTheLayers) {
     EXPECT_EQ(SpriteArt::Over(IM_COL32(1, 2, 3, 0), IM_COL32(4, 5, 6, 0)) >> IM_COL32_A_SHIFT, 0u);
 }
 
+TEST(SpriteArtTest, CirclesGetAsManySegmentsAsTheirRadiusNeeds) {
+    // Radius in pixels and the fixed count a sprite asks at most: small lamps need far fewer than their
+    // cap, a big button keeps it.
+    struct Case {
+        float radius;
+        int most;
+    };
+    const Case cases[] = {{0.2f, 40}, {2.0f, 24},  {6.0f, 40},  {8.0f, 40},
+                          {20.0f, 48}, {72.0f, 48}, {400.0f, 48}};
+    for (const Case& c : cases) {
+        const int n = SpriteArt::CircleSegments(c.radius, c.most);
+        EXPECT_LE(n, c.most) << c.radius;
+        EXPECT_GE(n, 8) << c.radius;
+        EXPECT_EQ(n % 2, 0) << c.radius;
+        // Where the cap does not hold it back, every chord stays within 0.3 px of the true circle, and one
+        // segment fewer than that would not.
+        const float sag = c.radius * (1.0f - std::cos(3.14159265f / static_cast<float>(n)));
+        if (n >= c.most) continue;
+        EXPECT_LE(sag, 0.3f + 1e-4f) << c.radius;
+        if (n > 8) {
+            const float fewer = c.radius * (1.0f - std::cos(3.14159265f / static_cast<float>(n - 2)));
+            EXPECT_GT(fewer, 0.3f) << c.radius;
+        }
+    }
+    EXPECT_LE(SpriteArt::CircleSegments(7.0f, 40), 16);  // a HUD lamp
+    EXPECT_EQ(SpriteArt::CircleSegments(400.0f, 48), 48);
+}
+
 }  // namespace
 }  // namespace game

@@ -266,6 +266,7 @@ GlRenderer::~GlRenderer() {
     for (auto& [key, g] : meshes_) FreeBuffers(g);
     FreeBuffers(lineMesh_);
     FreeBuffers(warmMesh_);
+    FreeBuffers(coveredMesh_);
     for (auto& [key, t] : textures_) {
         if (t.texture) glDeleteTextures(1, &t.texture);
         if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
@@ -862,7 +863,15 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
     if (vw <= 0 || vh <= 0) return;
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(vx, vy, vw, vh);
+    const bool screen = !cam.targetTexture;
+    if (redrawing_ && screen) {
+        const int x0 = std::max(vx, redrawBox_[0]), y0 = std::max(vy, redrawBox_[1]);
+        const int x1 = std::min(vx + vw, redrawBox_[2]), y1 = std::min(vy + vh, redrawBox_[3]);
+        if (x1 <= x0 || y1 <= y0) return;
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+    } else {
+        glScissor(vx, vy, vw, vh);
+    }
     glDepthMask(GL_TRUE);
     switch (cam.clearFlags) {
         case Camera::ClearFlags::Skybox:
@@ -881,6 +890,10 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
             break;
     }
     ++stats_.cameras;
+    if (screen && !redrawing_ && !covered.empty() && cam.clearFlags != Camera::ClearFlags::Nothing) {
+        LayCovered();
+        glViewport(vx, vy, vw, vh);
+    }
 
     const float aspect = cam.aspect(targetW, targetH);
     const Matrix4x4 viewProj = cam.projectionMatrix(aspect) * cam.worldToCameraMatrix();
@@ -1099,6 +1112,77 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
     }
 }
 
+void GlRenderer::LayCovered() {
+    if (coveredLaid_ != covered || coveredSceneW_ != sceneW_ || coveredSceneH_ != sceneH_) {
+        coveredLaid_ = covered;
+        coveredSceneW_ = sceneW_;
+        coveredSceneH_ = sceneH_;
+        // Frame pixels to the scene frame's clip space, rounded inward: only pixels covered whole.
+        const float sx = static_cast<float>(sceneW_) / static_cast<float>(std::max(frameW_, 1)),
+                    sy = static_cast<float>(sceneH_) / static_cast<float>(std::max(frameH_, 1));
+        std::vector<Vector3> corners;
+        std::vector<int> triangles;
+        for (const Rect& r : covered) {
+            const float x0 = std::ceil(r.x * sx), x1 = std::floor((r.x + r.width) * sx);
+            const float y0 = std::ceil(r.y * sy), y1 = std::floor((r.y + r.height) * sy);
+            if (x1 <= x0 || y1 <= y0) continue;
+            const auto clip = [&](float x, float y) {
+                return Vector3{2.0f * x / static_cast<float>(sceneW_) - 1.0f,
+                               1.0f - 2.0f * y / static_cast<float>(sceneH_), -1.0f};
+            };
+            const int base = static_cast<int>(corners.size());
+            corners.insert(corners.end(), {clip(x0, y0), clip(x1, y0), clip(x1, y1), clip(x0, y1)});
+            for (int k : {0, 1, 2, 0, 2, 3}) triangles.push_back(base + k);
+        }
+        Mesh m("Covered");
+        m.setVertices(corners);
+        m.setTriangles(triangles);
+        UploadInto(coveredMesh_, m);
+    }
+    if (coveredMesh_.indexCount == 0) return;
+    glViewport(0, 0, sceneW_, sceneH_);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    depth_.Use();
+    depth_.Set("uViewProj", Matrix4x4::identity());
+    depth_.Set("uModel", Matrix4x4::identity());
+    glBindVertexArray(coveredMesh_.vao);
+    glDrawElements(GL_TRIANGLES, coveredMesh_.indexCount, GL_UNSIGNED_INT, nullptr);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    current_ = nullptr;  // the depth program is bound now
+}
+
+void GlRenderer::RedrawRegions(const std::vector<Rect>& regions) {
+    if (regions.empty() || lastCameras_.empty()) return;
+    const float sx = static_cast<float>(sceneW_) / static_cast<float>(std::max(frameW_, 1)),
+                sy = static_cast<float>(sceneH_) / static_cast<float>(std::max(frameH_, 1));
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    redrawing_ = true;
+    for (const Rect& r : regions) {
+        // Rounded outward, in the scene frame with the bottom row 0.
+        const int x0 = static_cast<int>(std::floor(r.x * sx)), x1 = static_cast<int>(std::ceil((r.x + r.width) * sx));
+        const int top = static_cast<int>(std::floor(r.y * sy)),
+                  bottom = static_cast<int>(std::ceil((r.y + r.height) * sy));
+        redrawBox_ = {x0, sceneH_ - bottom, x1, sceneH_ - top};
+        if (x1 <= x0 || bottom <= top) continue;
+        for (Camera* c : lastCameras_)
+            if (!c->targetTexture) RenderCamera(*c, lastSun_, lastLights_);
+    }
+    redrawing_ = false;
+    glBindVertexArray(0);
+    if (drawFbo_ != outputFbo_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outputFbo_);
+        glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, frameW_, frameH_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+}
+
 void GlRenderer::RenderFrame(int width, int height) {
     stats_ = {};
     ++frameSerial_;
@@ -1150,6 +1234,9 @@ void GlRenderer::RenderFrame(int width, int height) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     for (Camera* c : cameras) RenderCamera(*c, sun, lights);
+    lastSun_ = sun;
+    lastLights_ = std::move(lights);
+    lastCameras_ = std::move(cameras);
     glBindVertexArray(0);
     if (drawFbo_ != outputFbo_) {
         // The smaller scene, scaled up into the frame the HUD is drawn over.

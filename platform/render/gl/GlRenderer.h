@@ -96,8 +96,18 @@ public:
     // frame is shown.
     int flushTriangles = 10000;
 
+    // Rectangles of the frame (pixels, top row 0) that something opaque drawn over the 3D view afterwards
+    // covers whole, such as the HUD's solid plates. The screen cameras lay them into the depth buffer at the
+    // near plane before they draw, so a software rasteriser shades nothing there (the clear colour stays
+    // until the overlay covers it). The caller keeps the list current; empty: none.
+    std::vector<Rect> covered;
+
     // Draws one frame of width x height pixels for the screen cameras.
     void RenderFrame(int width, int height);
+    // Draws the screen cameras of the last frame again inside these rectangles of the frame only (pixels,
+    // top row 0), with nothing laid over them: for places listed in `covered` that the overlay did not cover
+    // after all (a plate that went or moved).
+    void RedrawRegions(const std::vector<Rect>& regions);
     // Copies the frame to the current window's drawable of the given size.
     void Present(int windowWidth, int windowHeight);
     // The last frame, RGBA, top row first.
@@ -169,6 +179,8 @@ private:
     void DrawShadowCasters(ShadowMap& map, bool still);
     void RenderShadows(SunSetup& sun, Camera* focus);
     void RenderCamera(Camera& cam, const SunSetup& sun, const std::vector<Light*>& lights);
+    // Lays `covered` into the depth buffer of the scene frame at the near plane (inside the scissor).
+    void LayCovered();
     void BindMaterial(const Material* m, bool doubleSided);
     void DrawMesh(const GpuMesh& g, int indices = -1);  // indices < 0: all
     void DrawElements(unsigned vao, int count);
@@ -227,6 +239,17 @@ private:
     unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
     unsigned outputFbo_ = 0, drawFbo_ = 0;
     int frameW_ = 0, frameH_ = 0, sceneW_ = 0, sceneH_ = 0;
+    // The last frame's sun, lights and cameras, for RedrawRegions.
+    SunSetup lastSun_;
+    std::vector<Light*> lastLights_;
+    std::vector<Camera*> lastCameras_;
+    // While set, screen cameras draw only inside this box of the scene frame (x0, y0, x1, y1, bottom row 0)
+    // and lay nothing of `covered`.
+    bool redrawing_ = false;
+    std::array<int, 4> redrawBox_{};
+    GpuMesh coveredMesh_;
+    std::vector<Rect> coveredLaid_;  // what coveredMesh_ holds
+    int coveredSceneW_ = 0, coveredSceneH_ = 0;
     Material defaultMaterial_{"Default", Color(0.8f, 0.8f, 0.8f)};
     Stats stats_;
 };

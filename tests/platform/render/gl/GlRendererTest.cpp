@@ -265,6 +265,49 @@ TEST_F(GlRendererTest, WhatASolidWallHidesIsLeftOutWithoutChangingThePicture) {
     EXPECT_EQ(renderer->lastStats().occluded, 0);
 }
 
+TEST_F(GlRendererTest, APlaceAnOverlayCoversIsLeftAtTheSkyUntilItIsDrawnAgain) {
+    // The red box's middle, in frame pixels (top row 0), as a 40 x 30 rectangle.
+    const Vector3 s = camera->WorldToScreenPoint(red->transform().position(), kW, kH);
+    const Rect plate{std::round(s.x) - 20, std::round(kH - s.y) - 15, 40, 30};
+    for (const float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        renderer->renderScale = scale;
+        renderer->covered.clear();
+        renderer->RenderFrame(kW, kH);
+        const std::vector<std::uint8_t> drawn = renderer->ReadPixels();
+
+        renderer->covered = {plate, Rect{-10, -10, 5, 5}, Rect{100, 100, 0.5f, 0.5f}};
+        renderer->RenderFrame(kW, kH);
+        std::vector<std::uint8_t> laid = renderer->ReadPixels();
+        const auto at = [&](const std::vector<std::uint8_t>& px, float x, float y) {
+            const std::uint8_t* p = &px[(static_cast<std::size_t>(y) * kW + static_cast<std::size_t>(x)) * 4];
+            return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f);
+        };
+        const Color sky = renderer->skyColor, inside = at(laid, plate.x + 20, plate.y + 15);
+        EXPECT_NEAR(inside.r, sky.r, 0.01f) << "nothing of the box is drawn under the plate";
+        EXPECT_NEAR(inside.b, sky.b, 0.01f);
+        EXPECT_GT(at(drawn, plate.x + 20, plate.y + 15).r, 0.5f) << "the red box is there without it";
+        // Outside the plate the picture is the same (a row of scaled-up pixels at its edge may blend).
+        const float margin = scale < 1.0f ? 2.0f : 0.0f;
+        int differ = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const bool near = x >= plate.x - margin && x < plate.x + plate.width + margin &&
+                                  y >= plate.y - margin && y < plate.y + plate.height + margin;
+                const std::size_t i = (static_cast<std::size_t>(y) * kW + x) * 4;
+                if (!near && std::equal(&laid[i], &laid[i] + 3, &drawn[i]) == false) ++differ;
+            }
+        EXPECT_EQ(differ, 0);
+
+        // The overlay did not cover it after all: drawn again there, the frame is as without the plate.
+        renderer->RedrawRegions({plate});
+        EXPECT_TRUE(renderer->ReadPixels() == drawn);
+    }
+    renderer->renderScale = 1.0f;
+    renderer->covered.clear();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(GlRendererTest, WhatTheCameraCannotSeeIsNotDrawn) {
     renderer->shadows = false;  // count the cameras' drawings only
     renderer->RenderFrame(kW, kH);

@@ -1,11 +1,14 @@
 #include "platform/os/HttpClient.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -87,6 +90,45 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<std::atomic<bool>*>(user)->load(std::memory_order_relaxed) ? 1 : 0;
 }
 
+// libcurl is opened on the first request, not linked: with what it pulls in (TLS, Kerberos, LDAP, SSH) it
+// is ~5 MB of every run's memory, and most runs never download anything.
+struct Curl {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) init = nullptr;
+    decltype(&curl_easy_setopt) setopt = nullptr;
+    decltype(&curl_easy_perform) perform = nullptr;
+    decltype(&curl_easy_getinfo) getinfo = nullptr;
+    decltype(&curl_easy_cleanup) cleanup = nullptr;
+    decltype(&curl_easy_strerror) strerror = nullptr;
+    std::string error;  // why it could not be opened; empty when it was
+};
+
+const Curl& TheCurl() {
+    static const Curl curl = [] {
+        Curl c;
+        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            const char* why = dlerror();
+            c.error = std::string("libcurl cannot be opened (") + (why ? why : "libcurl.so.4") + ")";
+            return c;
+        }
+        const auto find = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            if (!fn && c.error.empty()) c.error = std::string("libcurl has no ") + name;
+        };
+        find(c.globalInit, "curl_global_init");
+        find(c.init, "curl_easy_init");
+        find(c.setopt, "curl_easy_setopt");
+        find(c.perform, "curl_easy_perform");
+        find(c.getinfo, "curl_easy_getinfo");
+        find(c.cleanup, "curl_easy_cleanup");
+        find(c.strerror, "curl_easy_strerror");
+        if (c.error.empty() && c.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) c.error = "libcurl failed to start";
+        return c;
+    }();
+    return curl;
+}
+
 std::once_flag curlReady;
 
 }  // namespace
@@ -126,28 +168,36 @@ void detail::HttpRun::Run(HttpRequest& r) {
         }
     }
 
+    const Curl& lib = TheCurl();
+    if (!lib.error.empty()) {
+        if (t.file) std::fclose(t.file);
+        std::error_code ignored;
+        if (!part.empty()) std::filesystem::remove(part, ignored);
+        r.error_ = r.address_ + ": " + lib.error;
+        return;
+    }
     char curlError[CURL_ERROR_SIZE] = {0};
-    CURL* curl = curl_easy_init();
+    CURL* curl = lib.init();
     CURLcode code = CURLE_FAILED_INIT;
     if (curl) {
-        curl_easy_setopt(curl, CURLOPT_URL, r.address_.c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // time-outs without signals: we are on a thread
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, o.connectTimeoutSeconds);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT, o.transferTimeoutSeconds);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &r.cancelled_);
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curlError);
-        code = curl_easy_perform(curl);
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status_);
-        curl_easy_cleanup(curl);
+        lib.setopt(curl, CURLOPT_URL, r.address_.c_str());
+        lib.setopt(curl, CURLOPT_HTTPGET, 1L);
+        lib.setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        lib.setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        lib.setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        lib.setopt(curl, CURLOPT_MAXREDIRS, 5L);
+        lib.setopt(curl, CURLOPT_NOSIGNAL, 1L);  // time-outs without signals: we are on a thread
+        lib.setopt(curl, CURLOPT_CONNECTTIMEOUT, o.connectTimeoutSeconds);
+        lib.setopt(curl, CURLOPT_TIMEOUT, o.transferTimeoutSeconds);
+        lib.setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+        lib.setopt(curl, CURLOPT_WRITEDATA, &t);
+        lib.setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        lib.setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+        lib.setopt(curl, CURLOPT_XFERINFODATA, &r.cancelled_);
+        lib.setopt(curl, CURLOPT_ERRORBUFFER, curlError);
+        code = lib.perform(curl);
+        lib.getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status_);
+        lib.cleanup(curl);
     }
     bool closed = true;
     if (t.file) closed = std::fclose(t.file) == 0;
@@ -157,7 +207,7 @@ void detail::HttpRun::Run(HttpRequest& r) {
     } else if (t.writeFailed || !closed) {
         r.error_ = r.address_ + ": cannot write \"" + part.string() + "\"";
     } else if (code != CURLE_OK) {
-        r.error_ = r.address_ + ": " + (curlError[0] ? curlError : curl_easy_strerror(code));
+        r.error_ = r.address_ + ": " + (curlError[0] ? curlError : lib.strerror(code));
     } else if (r.status_ < 200 || r.status_ > 299) {
         r.error_ = r.address_ + ": HTTP status " + std::to_string(r.status_);
     } else if (!part.empty()) {
@@ -173,7 +223,7 @@ void detail::HttpRun::Run(HttpRequest& r) {
 
 std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& address, HttpOptions options) {
     std::call_once(curlReady, [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
+        TheCurl();  // curl's global start is not thread-safe: made here, before any worker runs
         ProcessState::OnReset("platform.http", [] { CancelAll(); });
     });
     auto request = std::make_shared<HttpRequest>();

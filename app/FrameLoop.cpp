@@ -277,6 +277,7 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
             const platform::RenderQuality quality = platform::RenderQuality::For(platform::RenderQuality::Current());
             renderer.shadows = quality.shadows;
             renderer.renderScale = quality.renderScale;
+            renderer.screenHidden = map.coversScreen();
             // A sampled benchmark frame waits for each pass; a played frame hands the 3D pass to the
             // rasteriser at once, which draws the city while the HUD is built.
             const bool sampled = o.benchmark && firstDrawn && res.frames % kBenchPassSampleEvery == 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "level/GameManager.h"
+#include "level/MapView.h"
 #include "platform/core/Core.h"
 #include "platform/minimap/Minimap.h"
 #include "platform/render/Camera.h"
@@ -22,6 +23,7 @@ constexpr float kHeight = 400.0f;  // metres above the target: above every build
 
 void MinimapView::Prepare(const platform::Minimap* shown) {
     ++frames_;
+    covers_ = false;
     Camera* cam = object_ ? object_->GetComponent<Camera>() : nullptr;
     if (!shown) {
         if (cam) cam->setEnabled(false);
@@ -32,6 +34,9 @@ void MinimapView::Prepare(const platform::Minimap* shown) {
     const game::GameManager* gm = GameManager::instance.get();
     const bool full = platform::Minimap::isFullScreen && gm && gm->minimapUI &&
                       gm->minimapUI->renderMode == platform::RenderMode::ScreenSpaceOverlay;
+    if (full)
+        if (const MapView* view = gm->minimapUI->GetComponentInParent<MapView>())
+            covers_ = view->isOpen() && view->view && view->view->activeInHierarchy();
     if (!cam) {
         if (!target_) target_ = platform::Texture::CreateRenderTarget(kTextureName, kSize, kSize);
         GameObject* g = GameObject::Create("MinimapCamera");

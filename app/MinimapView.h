@@ -34,11 +34,14 @@ public:
     void Prepare(const platform::Minimap* shown);
     // The map picture's OpenGL texture, 0 until the camera has drawn once.
     unsigned Texture(const platform::GlRenderer& renderer) const;
+    // The full map is open over its opaque backdrop, which hides the whole 3D view (as of the last Prepare).
+    bool coversScreen() const { return covers_; }
 
 private:
     platform::Ref<platform::GameObject> object_;
     std::shared_ptr<platform::Texture> target_, fullTarget_;
     bool full_ = false;
+    bool covers_ = false;
     int frames_ = 0;
 };
 

@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 #include "app/KeyBindings.h"
+#include "app/MinimapView.h"
 #include "data/DataStorage.h"
 #include "level/GameManager.h"
 #include "level/MapView.h"
@@ -175,6 +176,30 @@ TEST_F(MapViewTest, ClosesByItselfWhenItMayNoLongerBeOpen) {
     EXPECT_TRUE(Minimap::isFullScreen);
     EXPECT_EQ(gm->minimapUI->renderMode, RenderMode::WorldSpace);
     EXPECT_TRUE(gm->minimapUI->transform().IsChildOf(&gm->player->transform()));
+}
+
+// Over its opaque backdrop the open map hides the whole 3D view, which is then not drawn; the small map and
+// the cabin display's full layout hide nothing.
+TEST_F(MapViewTest, OnlyTheOpenMapHidesTheView) {
+    StartDriving();
+    MinimapView picture;
+    const auto covers = [&] {
+        picture.Prepare(gm->m_mapComponent.get());
+        return picture.coversScreen();
+    };
+    EXPECT_FALSE(covers()) << "the small map";
+    View()->Open();
+    Tick();
+    EXPECT_TRUE(covers());
+    View()->Close();
+    Tick();
+    EXPECT_FALSE(covers()) << "closed";
+    View()->Open();
+    Tick();
+    gm->ActivateInnerView(true);
+    Tick();
+    ASSERT_TRUE(Minimap::isFullScreen);
+    EXPECT_FALSE(covers()) << "the cabin display";
 }
 
 // M (or the pad's Guide button) and a click on the small map open it; M, Esc and the close button close it,

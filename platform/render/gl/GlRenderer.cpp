@@ -1220,6 +1220,7 @@ void GlRenderer::RenderFrame(int width, int height) {
     SunSetup sun = PrepareSun(lights, focus);
 
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+    if (screenHidden) std::erase_if(cameras, [](const Camera* c) { return !c->targetTexture; });
     bool screenCleared = false;
     for (Camera* c : cameras)
         if (!c->targetTexture && c->rect == Rect{0, 0, 1, 1} && c->clearFlags != Camera::ClearFlags::Depth &&

@@ -95,6 +95,9 @@ public:
     // threads draw the first part of the frame while this thread still sets up the rest; 0: only when the
     // frame is shown.
     int flushTriangles = 10000;
+    // The overlay covers the whole frame with opaque panels this frame (the full map): the screen cameras'
+    // pictures would not be seen, so only the cameras drawing into textures draw, and the frame is cleared.
+    bool screenHidden = false;
 
     // Rectangles of the frame (pixels, top row 0) that something opaque drawn over the 3D view afterwards
     // covers whole, such as the HUD's solid plates. The screen cameras lay them into the depth buffer at the

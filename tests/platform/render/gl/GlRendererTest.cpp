@@ -161,6 +161,21 @@ TEST_F(GlRendererTest, DrawsTheStreetAndTheMinimap) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Panels over the whole frame hide the screen's cameras: only the map's camera draws, into its texture.
+TEST_F(GlRendererTest, AHiddenScreenDrawsOnlyIntoTextures) {
+    renderer->screenHidden = true;
+    renderer->RenderFrame(kW, kH);
+    EXPECT_EQ(renderer->lastStats().cameras, 1);
+    const std::vector<std::uint8_t> px = renderer->ReadPixels();
+    bool black = true;
+    for (std::size_t i = 0; i < px.size(); i += 4) black = black && px[i] == 0 && px[i + 1] == 0 && px[i + 2] == 0;
+    EXPECT_TRUE(black) << "the frame is cleared";
+    const auto map = minimap->targetTexture;
+    const Vector3 s = minimap->WorldToScreenPoint({3.5f, 2, 0});
+    const Color blue = map->GetPixel(static_cast<int>(s.x), map->height() - 1 - static_cast<int>(s.y));
+    EXPECT_GT(blue.b, 2 * blue.r) << "the map is drawn";
+}
+
 TEST_F(GlRendererTest, SwitchingALampOffDarkensTheGroundUnderIt) {
     const Vector3 underLamp{0, 0, -4.5f};
     renderer->RenderFrame(kW, kH);

@@ -58,6 +58,8 @@ constexpr long long kBenchSettleFrames = 60;
 // A benchmark waits for the rasteriser after each pass of every this many frames, to time the passes
 // apart; those frames are left out of the frame rate, which is that of the frames as played.
 constexpr long long kBenchPassSampleEvery = 10;
+// A frame slower than this (two frames at 60 per second) is counted as a hitch.
+constexpr double kSlowFrameSeconds = 1.0 / 30.0;
 
 // One pass of the frame, summed over the frames it was taken in.
 struct PassTimes {
@@ -79,9 +81,11 @@ struct Timings {
     // sampled: frames with a wait after each pass.
     PassTimes played, sampled;
     double worst = 0, worstAfterFirstSecond = 0;
+    // Frames after the first second slower than two at 60 fps.
+    long long slowAfterFirstSecond = 0;
     // The scene's first frame (uploads, the first shader builds) and the slowest of the rest of its first second.
     double first = 0, worstInFirstSecond = 0;
-    long long draws = 0, triangles = 0, cityShadowBakes = 0;
+    long long draws = 0, triangles = 0, cityShadowBakes = 0, lampRedraws = 0;
 };
 
 }  // namespace
@@ -312,12 +316,15 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
                          Seconds(hud - drawn), Seconds(shown - hud), frame);
                 if (!sampled) {
                     t.worst = std::max(t.worst, frame);
-                    if (res.frames > kBenchSettleFrames)
+                    if (res.frames > kBenchSettleFrames) {
                         t.worstAfterFirstSecond = std::max(t.worstAfterFirstSecond, frame);
-                    else
+                        if (frame > kSlowFrameSeconds) ++t.slowAfterFirstSecond;
+                    } else {
                         t.worstInFirstSecond = std::max(t.worstInFirstSecond, frame);
+                    }
                 }
                 t.draws += renderer.lastStats().drawCalls;
+                t.lampRedraws += renderer.lastStats().lampRedraws;
                 t.triangles += renderer.lastStats().triangles;
                 t.cityShadowBakes += renderer.lastStats().cityShadowBakes;
             }
@@ -358,9 +365,11 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
         const double m = static_cast<double>(a.frames);
         std::printf(
             "benchmark: per frame %.1f ms as played; each pass waited for (%lld frames): events %.1f, update %.1f, "
-            "3D %.1f, HUD %.1f, present %.1f ms; slowest %.1f ms, slowest after the first second %.1f ms\n",
+            "3D %.1f, HUD %.1f, present %.1f ms; slowest %.1f ms, slowest after the first second %.1f ms (%lld "
+            "frames after it over %.1f ms)\n",
             1000.0 * p.frame / n, a.frames, 1000.0 * a.events / m, 1000.0 * a.tick / m, 1000.0 * a.scene / m,
-            1000.0 * a.hud / m, 1000.0 * a.present / m, 1000.0 * t.worst, 1000.0 * t.worstAfterFirstSecond);
+            1000.0 * a.hud / m, 1000.0 * a.present / m, 1000.0 * t.worst, 1000.0 * t.worstAfterFirstSecond,
+            t.slowAfterFirstSecond, 1000.0 * kSlowFrameSeconds);
         // As played, the main thread's own time: issuing the 3D pass, building the HUD, then the swap, which
         // waits for the rasteriser to finish the frame.
         std::printf("benchmark: as played, the main thread per frame: events and update %.1f, 3D issued %.1f, HUD "
@@ -368,9 +377,11 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
                     1000.0 * (p.events + p.tick) / n, 1000.0 * p.scene / n, 1000.0 * p.hud / n,
                     1000.0 * p.present / n);
         const double drawn = n + static_cast<double>(t.sampled.frames);
-        std::printf("benchmark: per frame %.0f draw calls, %.0f triangles; city shadow drawn %lld times; what to "
-                    "draw gathered from the objects in %.0f%% of the frames; quality %s\n",
-                    static_cast<double>(t.draws) / drawn, static_cast<double>(t.triangles) / drawn, t.cityShadowBakes,
+        std::printf("benchmark: per frame %.0f draw calls (and %.1f drawn again where lamps reach), %.0f triangles; "
+                    "city shadow drawn %lld times; what to draw gathered from the objects in %.0f%% of the frames; "
+                    "quality %s\n",
+                    static_cast<double>(t.draws) / drawn, static_cast<double>(t.lampRedraws) / drawn,
+                    static_cast<double>(t.triangles) / drawn, t.cityShadowBakes,
                     100.0 * static_cast<double>(platform::RenderScene::gatherCount() - gathersAtStart) / drawn,
                     platform::RenderQuality::Name(platform::RenderQuality::Current()));
         std::printf("benchmark: launch to first frame %.0f ms; the first frame %.0f ms, the slowest after it in the "

@@ -240,6 +240,14 @@ struct Frustum {
     }
 };
 
+// Where in a view the lamps can light a surface (see RenderCamera).
+struct LampReach {
+    bool any = false;         // some lamp reaches its box
+    bool everywhere = false;  // lit without a rectangle
+    GLint x = 0, y = 0;
+    GLsizei w = 0, h = 0;
+};
+
 // World matrix to the one that carries normals: the inverse transpose.
 Matrix4x4 NormalMatrix(const Matrix4x4& m) {
     return m.inverse().transpose();
@@ -864,14 +872,16 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     const bool screen = !cam.targetTexture;
+    // The pass's scissor box (lamps narrow it for a while, see below).
+    GLint passX0 = vx, passY0 = vy, passX1 = vx + vw, passY1 = vy + vh;
     if (redrawing_ && screen) {
-        const int x0 = std::max(vx, redrawBox_[0]), y0 = std::max(vy, redrawBox_[1]);
-        const int x1 = std::min(vx + vw, redrawBox_[2]), y1 = std::min(vy + vh, redrawBox_[3]);
-        if (x1 <= x0 || y1 <= y0) return;
-        glScissor(x0, y0, x1 - x0, y1 - y0);
-    } else {
-        glScissor(vx, vy, vw, vh);
+        passX0 = std::max(vx, redrawBox_[0]);
+        passY0 = std::max(vy, redrawBox_[1]);
+        passX1 = std::min(vx + vw, redrawBox_[2]);
+        passY1 = std::min(vy + vh, redrawBox_[3]);
+        if (passX1 <= passX0 || passY1 <= passY0) return;
     }
+    glScissor(passX0, passY0, passX1 - passX0, passY1 - passY0);
     glDepthMask(GL_TRUE);
     switch (cam.clearFlags) {
         case Camera::ClearFlags::Skybox:
@@ -933,7 +943,73 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
         std::copy_n(dc, 4, dirCos.begin() + 4 * i);
     }
 
-    cameraVariant_ = (sun.shadows ? kShadows : 0) | (lamps.empty() ? 0 : kLamps);
+    cameraVariant_ = sun.shadows ? kShadows : 0;
+    // Lamps light only what lies within their range (a bus's indicators reach 4 m), and the lamp loop is the
+    // costliest part of a pixel. So a surface no lamp reaches is drawn by the variant without it, and an
+    // opaque one a lamp reaches is drawn without it first and then again with it inside the rectangle of the
+    // view where it can be lit (its box cut to each lamp's reach, projected); the depth test (less or equal)
+    // lets the second draw replace just the pixels the first one left. Outside that rectangle the lamps add
+    // nothing, so the picture is the same. Where such a box reaches behind the eye, or for a blended surface
+    // (which must not mix twice), the lamps are drawn everywhere.
+    const auto lampsReach = [&](const Bounds& box) {
+        LampReach reach;
+        const Vector3 lo = box.center - box.extents, hi = box.center + box.extents;
+        float x0 = 1.0f, y0 = 1.0f, x1 = -1.0f, y1 = -1.0f;
+        for (const Light* l : lamps) {
+            const Vector3 p = l->transform().position();
+            const Vector3 nearest{std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y),
+                                  std::clamp(p.z, lo.z, hi.z)};
+            if ((nearest - p).sqrMagnitude() >= l->range * l->range) continue;
+            reach.any = true;
+            const Vector3 r{l->range, l->range, l->range};
+            const Vector3 cutLo{std::max(lo.x, p.x - r.x), std::max(lo.y, p.y - r.y), std::max(lo.z, p.z - r.z)};
+            const Vector3 cutHi{std::min(hi.x, p.x + r.x), std::min(hi.y, p.y + r.y), std::min(hi.z, p.z + r.z)};
+            for (int k = 0; k < 8 && !reach.everywhere; ++k) {
+                const Vector3 c{(k & 1) ? cutHi.x : cutLo.x, (k & 2) ? cutHi.y : cutLo.y, (k & 4) ? cutHi.z : cutLo.z};
+                float clip[4];
+                for (int row = 0; row < 4; ++row)
+                    clip[row] = viewProj(row, 0) * c.x + viewProj(row, 1) * c.y + viewProj(row, 2) * c.z +
+                                viewProj(row, 3);
+                if (clip[3] <= 1e-3f) {
+                    reach.everywhere = true;
+                    break;
+                }
+                x0 = std::min(x0, clip[0] / clip[3]);
+                x1 = std::max(x1, clip[0] / clip[3]);
+                y0 = std::min(y0, clip[1] / clip[3]);
+                y1 = std::max(y1, clip[1] / clip[3]);
+            }
+        }
+        if (!reach.any || reach.everywhere) return reach;
+        // Whole pixels round it, one more on each side, within the pass's scissor box.
+        const auto pixelX = [&](float ndc) { return vx + (std::clamp(ndc, -1.0f, 1.0f) * 0.5f + 0.5f) * vw; };
+        const auto pixelY = [&](float ndc) { return vy + (std::clamp(ndc, -1.0f, 1.0f) * 0.5f + 0.5f) * vh; };
+        const GLint left = std::max(passX0, static_cast<GLint>(std::floor(pixelX(x0))) - 1);
+        const GLint right = std::min(passX1, static_cast<GLint>(std::ceil(pixelX(x1))) + 1);
+        const GLint bottom = std::max(passY0, static_cast<GLint>(std::floor(pixelY(y0))) - 1);
+        const GLint top = std::min(passY1, static_cast<GLint>(std::ceil(pixelY(y1))) + 1);
+        reach.x = left;
+        reach.y = bottom;
+        reach.w = std::max(0, right - left);
+        reach.h = std::max(0, top - bottom);
+        return reach;
+    };
+    // Issues one surface: issue(variant bits) sets its program, uniforms and material and draws.
+    const auto withLamps = [&](const LampReach& reach, bool blended, const auto& issue) {
+        if (!reach.any || blended || reach.everywhere) {
+            issue(reach.any ? kLamps : 0);
+            return;
+        }
+        issue(0);
+        if (reach.w <= 0 || reach.h <= 0) return;
+        glScissor(reach.x, reach.y, reach.w, reach.h);
+        const int draws = stats_.drawCalls, triangles = stats_.triangles;
+        issue(kLamps);
+        stats_.lampRedraws += stats_.drawCalls - draws;
+        stats_.drawCalls = draws;
+        stats_.triangles = triangles;
+        glScissor(passX0, passY0, passX1 - passX0, passY1 - passY0);
+    };
     ++cameraSerial_;
     current_ = nullptr;  // the shadow pass or the HUD used another program
     const int lampCount = static_cast<int>(lamps.size());
@@ -959,12 +1035,13 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
         const RenderScene::Item* item;  // nullptr for a merged batch
         const StaticBatcher::Batch* batch;
         float distance;
+        LampReach lamps;
     };
     std::vector<Pending> transparent;
     const auto inView = [&](int layer) {
         return layer >= 0 && layer <= 31 && (static_cast<unsigned>(cam.cullingMask) & (1u << layer));
     };
-    auto draw = [&](const RenderScene::Item& item, bool transparentPass) {
+    auto draw = [&](const RenderScene::Item& item, const LampReach& lampReach, bool transparentPass) {
         Renderer* rend = item.renderer;
         const auto& mats = rend->sharedMaterials();
         auto wants = [&](const Material* m) {
@@ -978,12 +1055,14 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
             if (lineScratch_.vertexCount() == 0) return;
             UploadInto(lineMesh_, lineScratch_);
             const float lift = m ? m->GetFloat(kLineLift) : 0.0f;
-            UseLit(kTwoSided | VariantFor(m));
-            current_->Set("uModel", Matrix4x4::Translate({0, lift, 0}));
-            current_->SetMat3("uNormalMat", Matrix4x4::identity());
-            current_->Set("uShadowed", sun.shadows && rend->receiveShadows ? 1 : 0);
-            BindMaterial(m, true);
-            DrawMesh(lineMesh_);
+            withLamps(lampReach, transparentPass, [&](int lampBits) {
+                UseLit(kTwoSided | VariantFor(m) | lampBits);
+                current_->Set("uModel", Matrix4x4::Translate({0, lift, 0}));
+                current_->SetMat3("uNormalMat", Matrix4x4::identity());
+                current_->Set("uShadowed", sun.shadows && rend->receiveShadows ? 1 : 0);
+                BindMaterial(m, true);
+                DrawMesh(lineMesh_);
+            });
             ++stats_.lines;
             return;
         }
@@ -995,22 +1074,23 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
         const std::shared_ptr<Mesh>& mesh = item.mesh();
         if (!mesh) return;
         const GpuMesh& g = Upload(mesh);
-        UseLit(mats.size() == 1 ? VariantFor(mats[0].get()) : 0);
-        current_->Set("uModel", item.localToWorld);
-        current_->SetMat3("uNormalMat", NormalMatrix(item.localToWorld));
-        current_->Set("uShadowed", sun.shadows && rend->receiveShadows ? 1 : 0);
-        if (mats.empty()) {
-            if (!transparentPass) {
+        const Matrix4x4 normalMatrix = NormalMatrix(item.localToWorld);
+        withLamps(lampReach, transparentPass, [&](int lampBits) {
+            UseLit((mats.size() == 1 ? VariantFor(mats[0].get()) : 0) | lampBits);
+            current_->Set("uModel", item.localToWorld);
+            current_->SetMat3("uNormalMat", normalMatrix);
+            current_->Set("uShadowed", sun.shadows && rend->receiveShadows ? 1 : 0);
+            if (mats.empty()) {
                 BindMaterial(nullptr, false);
                 DrawMesh(g);
+                return;
             }
-            return;
-        }
-        for (const auto& m : mats) {
-            if (!wants(m.get())) continue;
-            BindMaterial(m.get(), false);
-            DrawMesh(g);
-        }
+            for (const auto& m : mats) {
+                if (!wants(m.get())) continue;
+                BindMaterial(m.get(), false);
+                DrawMesh(g);
+            }
+        });
     };
     // Only what may show in this view, the opaque surfaces nearest first, so the depth test spares the
     // shading of what they hide.
@@ -1035,7 +1115,7 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
     opaque.reserve(items_.size());
     for (const StaticBatcher::Batch* b : batcher_.batches())
         if (inView(b->layer) && frustum.MayShow(b->bounds) && !occluded(b->bounds))
-            opaque.push_back({nullptr, b, (b->bounds.center - eye).sqrMagnitude()});
+            opaque.push_back({nullptr, b, (b->bounds.center - eye).sqrMagnitude(), lampsReach(b->bounds)});
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const RenderScene::Item& item = items_[i];
         if (merged_[i] || !inView(item.layer)) continue;
@@ -1052,8 +1132,9 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
         }
         if (!frustum.MayShow(box) || occluded(box)) continue;
         const float distance = (box.center - eye).sqrMagnitude();
-        opaque.push_back({&item, nullptr, distance});
-        if (anyTransparent) transparent.push_back({&item, nullptr, distance});
+        const LampReach lampReach = lampsReach(box);
+        opaque.push_back({&item, nullptr, distance, lampReach});
+        if (anyTransparent) transparent.push_back({&item, nullptr, distance, lampReach});
     }
     // How many metres one pixel spans at one metre from the eye. A map (orthographic) keeps every line.
     const float pixelAngle =
@@ -1063,37 +1144,39 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
     // A map looking straight down draws only what faces up of the merged city: its walls and the faces
     // turned away from it would be culled one by one, after their vertices were shaded.
     const bool fromAbove = cam.orthographic && cam.transform().forward().y < -0.999999f;
-    const auto drawBatch = [&](const StaticBatcher::Batch& b) {
-        UseLit(VariantFor(b.material.get()));
-        current_->Set("uModel", Matrix4x4::identity());
-        current_->SetMat3("uNormalMat", Matrix4x4::identity());
-        current_->Set("uShadowed", sun.shadows && b.receiveShadows ? 1 : 0);
-        BindMaterial(b.material.get(), false);
-        if (const GpuMesh& g = Upload(b.mesh); fromAbove && g.upVao) {
-            DrawElements(g.upVao, g.upCount);
-            ++stats_.mergedDraws;
-            return;
-        }
+    const auto drawBatch = [&](const StaticBatcher::Batch& b, const LampReach& lampReach) {
         // Far squares leave out the triangles too narrow to cover a pixel (seen from the box's nearest point).
         const Vector3 lo = b.bounds.center - b.bounds.extents, hi = b.bounds.center + b.bounds.extents;
         const Vector3 near{std::clamp(eye.x, lo.x, hi.x), std::clamp(eye.y, lo.y, hi.y),
                            std::clamp(eye.z, lo.z, hi.z)};
-
-        DrawMesh(Upload(b.mesh), b.IndicesFor(pixelAngle * (near - eye).magnitude()));
+        const GpuMesh& g = Upload(b.mesh);
+        const int indices = b.IndicesFor(pixelAngle * (near - eye).magnitude());
+        const bool blended = b.material && b.material->shading == Material::Shading::Transparent;
+        withLamps(lampReach, blended, [&](int lampBits) {
+            UseLit(VariantFor(b.material.get()) | lampBits);
+            current_->Set("uModel", Matrix4x4::identity());
+            current_->SetMat3("uNormalMat", Matrix4x4::identity());
+            current_->Set("uShadowed", sun.shadows && b.receiveShadows ? 1 : 0);
+            BindMaterial(b.material.get(), false);
+            if (fromAbove && g.upVao)
+                DrawElements(g.upVao, g.upCount);
+            else
+                DrawMesh(g, indices);
+        });
         ++stats_.mergedDraws;
     };
     std::stable_sort(opaque.begin(), opaque.end(),
                      [](const Pending& a, const Pending& b) { return a.distance < b.distance; });
     for (const Pending& p : opaque) {
         if (p.batch)
-            drawBatch(*p.batch);
+            drawBatch(*p.batch, p.lamps);
         else
-            draw(*p.item, false);
+            draw(*p.item, p.lamps, false);
     }
     // Blended surfaces last, farthest first.
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const Pending& a, const Pending& b) { return a.distance > b.distance; });
-    for (const Pending& p : transparent) draw(*p.item, true);
+    for (const Pending& p : transparent) draw(*p.item, p.lamps, true);
     WarmOneState(eye, cam.transform().forward());
 
     glDisable(GL_BLEND);

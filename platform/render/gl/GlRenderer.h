@@ -63,6 +63,8 @@ public:
         int mergedDraws = 0;
         // Merged squares and renderers left out because solid boxes (Occluder) hide them, over all cameras.
         int occluded = 0;
+        // Draws repeated with the lamps inside the part of the view they reach (not counted above).
+        int lampRedraws = 0;
     };
 
     GlRenderer();

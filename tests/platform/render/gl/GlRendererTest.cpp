@@ -191,6 +191,35 @@ TEST_F(GlRendererTest, SwitchingALampOffDarkensTheGroundUnderIt) {
     EXPECT_EQ(renderer->lastStats().cameras, 1);
 }
 
+// A lamp's light is worked out only where it can reach: the ground is lit out to the edge of its range all
+// round it, and whatever lies beyond (the far side of a box it reaches, the blended ribbon's far end) looks
+// as it does with the lamp off.
+TEST_F(GlRendererTest, ALampLightsAllItReachesAndNothingBeyond) {
+    renderer->shadows = false;
+    lamp->gameObject()->GetComponent<MeshRenderer>()->setEnabled(false);  // its glowing ball
+    renderer->RenderFrame(kW, kH);
+    const std::vector<std::uint8_t> on = renderer->ReadPixels();
+    lamp->setEnabled(false);
+    renderer->RenderFrame(kW, kH);
+    const std::vector<std::uint8_t> off = renderer->ReadPixels();
+
+    // The lamp hangs 1.2 m over (0, -3) with a range of 6 m: these ground points are 3.9-4.1 m from it.
+    for (const Vector3 p : {Vector3{3.7f, 0, -3}, Vector3{-3.7f, 0, -3}, Vector3{0, 0, -6.7f}, Vector3{0, 0, 0.7f}}) {
+        const Color lit = FramePixel(on, p), dark = FramePixel(off, p);
+        EXPECT_GT(lit.r, dark.r + 0.03f) << "ground at " << p.x << ", " << p.z;
+    }
+    // More than 6 m from the lamp: the blue box's far top corner, the ribbon (blended) at both ends, the
+    // ground beside it.
+    for (const Vector3 p : {blue->transform().TransformPoint({0.8f, 1.0f, 0.8f}), Vector3{-4.5f, 0.05f, -7.4f},
+                            Vector3{5.2f, 0.05f, 7.4f}, Vector3{-6, 0, 4}, Vector3{7, 0, -3}}) {
+        const Color lit = FramePixel(on, p), dark = FramePixel(off, p);
+        EXPECT_EQ(lit.r, dark.r) << p.x << ", " << p.y << ", " << p.z;
+        EXPECT_EQ(lit.g, dark.g) << p.x << ", " << p.y << ", " << p.z;
+        EXPECT_EQ(lit.b, dark.b) << p.x << ", " << p.y << ", " << p.z;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(GlRendererTest, ALinesMaterialLiftsItsStripAsDrawn) {
     // Where the ribbon crosses the ground in front of the camera.
     const Vector3 onRoute{0.0f, 0.05f, -2.5f};

@@ -1,17 +1,16 @@
 #include "platform/os/HttpClient.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <cstdio>
 #include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
-#include <type_traits>
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/os/SharedLibrary.h"
 
 namespace platform {
 
@@ -90,8 +89,7 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<std::atomic<bool>*>(user)->load(std::memory_order_relaxed) ? 1 : 0;
 }
 
-// libcurl is opened on the first request, not linked: with what it pulls in (TLS, Kerberos, LDAP, SSH) it
-// is ~5 MB of every run's memory, and most runs never download anything.
+// libcurl's functions, opened on the first request (see SharedLibrary.h).
 struct Curl {
     decltype(&curl_global_init) globalInit = nullptr;
     decltype(&curl_easy_init) init = nullptr;
@@ -100,29 +98,21 @@ struct Curl {
     decltype(&curl_easy_getinfo) getinfo = nullptr;
     decltype(&curl_easy_cleanup) cleanup = nullptr;
     decltype(&curl_easy_strerror) strerror = nullptr;
-    std::string error;  // why it could not be opened; empty when it was
+    std::string error;  // why it cannot be used; empty when it can
 };
 
 const Curl& TheCurl() {
     static const Curl curl = [] {
+        static SharedLibrary lib("libcurl.so.4");
         Curl c;
-        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!lib) {
-            const char* why = dlerror();
-            c.error = std::string("libcurl cannot be opened (") + (why ? why : "libcurl.so.4") + ")";
-            return c;
-        }
-        const auto find = [&](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-            if (!fn && c.error.empty()) c.error = std::string("libcurl has no ") + name;
-        };
-        find(c.globalInit, "curl_global_init");
-        find(c.init, "curl_easy_init");
-        find(c.setopt, "curl_easy_setopt");
-        find(c.perform, "curl_easy_perform");
-        find(c.getinfo, "curl_easy_getinfo");
-        find(c.cleanup, "curl_easy_cleanup");
-        find(c.strerror, "curl_easy_strerror");
+        lib.Find(c.globalInit, "curl_global_init");
+        lib.Find(c.init, "curl_easy_init");
+        lib.Find(c.setopt, "curl_easy_setopt");
+        lib.Find(c.perform, "curl_easy_perform");
+        lib.Find(c.getinfo, "curl_easy_getinfo");
+        lib.Find(c.cleanup, "curl_easy_cleanup");
+        lib.Find(c.strerror, "curl_easy_strerror");
+        c.error = lib.error();
         if (c.error.empty() && c.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) c.error = "libcurl failed to start";
         return c;
     }();

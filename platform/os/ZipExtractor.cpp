@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <system_error>
+
+#include "platform/os/SharedLibrary.h"
 
 namespace fs = std::filesystem;
 
@@ -14,11 +17,54 @@ namespace platform {
 
 namespace {
 
+// libzip's functions, opened on the first archive (see SharedLibrary.h).
+struct Zip {
+    decltype(&::zip_open) open = nullptr;
+    decltype(&::zip_error_init_with_code) error_init_with_code = nullptr;
+    decltype(&::zip_error_strerror) error_strerror = nullptr;
+    decltype(&::zip_error_fini) error_fini = nullptr;
+    decltype(&::zip_get_num_entries) get_num_entries = nullptr;
+    decltype(&::zip_stat_init) stat_init = nullptr;
+    decltype(&::zip_stat_index) stat_index = nullptr;
+    decltype(&::zip_file_get_external_attributes) file_get_external_attributes = nullptr;
+    decltype(&::zip_fopen_index) fopen_index = nullptr;
+    decltype(&::zip_strerror) strerror = nullptr;
+    decltype(&::zip_fread) fread = nullptr;
+    decltype(&::zip_file_strerror) file_strerror = nullptr;
+    decltype(&::zip_fclose) fclose = nullptr;
+    decltype(&::zip_discard) discard = nullptr;
+    std::string error;  // why it cannot be used; empty when it can
+};
+
+const Zip& TheZip() {
+    static const Zip zip = [] {
+        static SharedLibrary lib("libzip.so.4");
+        Zip z;
+        lib.Find(z.open, "zip_open");
+        lib.Find(z.error_init_with_code, "zip_error_init_with_code");
+        lib.Find(z.error_strerror, "zip_error_strerror");
+        lib.Find(z.error_fini, "zip_error_fini");
+        lib.Find(z.get_num_entries, "zip_get_num_entries");
+        lib.Find(z.stat_init, "zip_stat_init");
+        lib.Find(z.stat_index, "zip_stat_index");
+        lib.Find(z.file_get_external_attributes, "zip_file_get_external_attributes");
+        lib.Find(z.fopen_index, "zip_fopen_index");
+        lib.Find(z.strerror, "zip_strerror");
+        lib.Find(z.fread, "zip_fread");
+        lib.Find(z.file_strerror, "zip_file_strerror");
+        lib.Find(z.fclose, "zip_fclose");
+        lib.Find(z.discard, "zip_discard");
+        z.error = lib.error();
+        return z;
+    }();
+    return zip;
+}
+
 struct ArchiveCloser {
-    void operator()(zip_t* z) const { zip_discard(z); }
+    void operator()(zip_t* z) const { TheZip().discard(z); }
 };
 struct EntryCloser {
-    void operator()(zip_file_t* f) const { zip_fclose(f); }
+    void operator()(zip_file_t* f) const { TheZip().fclose(f); }
 };
 using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
 
@@ -46,7 +92,7 @@ bool Inside(const fs::path& root, const fs::path& p) {
 bool PlainKind(zip_t* z, zip_uint64_t i, bool& folder) {
     zip_uint8_t opsys = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(z, i, 0, &opsys, &attributes) != 0) return false;
+    if (TheZip().file_get_external_attributes(z, i, 0, &opsys, &attributes) != 0) return false;
     if (opsys != ZIP_OPSYS_UNIX) return true;
     const unsigned mode = (attributes >> 16) & S_IFMT;
     if (mode == 0) return true;
@@ -75,18 +121,20 @@ ZipResult ZipExtractor::Extract(const fs::path& archive, const fs::path& folder,
         return result;
     };
 
+    const Zip& lib = TheZip();
+    if (!lib.error.empty()) return fail(lib.error);
     int code = 0;
-    Archive z(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    Archive z(lib.open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
     if (!z) {
         zip_error_t e;
-        zip_error_init_with_code(&e, code);
-        std::string why = std::string("not a readable zip archive: ") + zip_error_strerror(&e);
-        zip_error_fini(&e);
+        lib.error_init_with_code(&e, code);
+        std::string why = std::string("not a readable zip archive: ") + lib.error_strerror(&e);
+        lib.error_fini(&e);
         return fail(why);
     }
 
     // Check every entry before anything is written.
-    const zip_int64_t count = zip_get_num_entries(z.get(), 0);
+    const zip_int64_t count = lib.get_num_entries(z.get(), 0);
     if (count < 0) return fail("not a readable zip archive");
     if (count > limits.maxEntries)
         return fail(std::to_string(count) + " entries, more than the " + std::to_string(limits.maxEntries) +
@@ -97,8 +145,8 @@ ZipResult ZipExtractor::Extract(const fs::path& archive, const fs::path& folder,
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(z.get(), index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+        lib.stat_init(&st);
+        if (lib.stat_index(z.get(), index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
             return fail("entry " + std::to_string(i) + " cannot be read");
         const std::string name = st.name;
         if (!IsSafeEntryName(name)) return fail("entry " + Quote(name) + " would be written outside the folder");
@@ -138,13 +186,13 @@ ZipResult ZipExtractor::Extract(const fs::path& archive, const fs::path& folder,
         }
         fs::create_directories(out.parent_path(), ec);
         if (ec) return abandon("cannot make the folder of " + Quote(e.name) + ": " + ec.message());
-        std::unique_ptr<zip_file_t, EntryCloser> in(zip_fopen_index(z.get(), e.index, 0));
-        if (!in) return abandon("entry " + Quote(e.name) + " cannot be opened: " + zip_strerror(z.get()));
+        std::unique_ptr<zip_file_t, EntryCloser> in(lib.fopen_index(z.get(), e.index, 0));
+        if (!in) return abandon("entry " + Quote(e.name) + " cannot be opened: " + lib.strerror(z.get()));
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(out.c_str(), "wb"), &std::fclose);
         if (!file) return abandon("cannot write " + Quote(e.name));
         for (;;) {
-            const zip_int64_t n = zip_fread(in.get(), buffer.data(), buffer.size());
-            if (n < 0) return abandon("entry " + Quote(e.name) + " is damaged: " + zip_file_strerror(in.get()));
+            const zip_int64_t n = lib.fread(in.get(), buffer.data(), buffer.size());
+            if (n < 0) return abandon("entry " + Quote(e.name) + " is damaged: " + lib.file_strerror(in.get()));
             if (n == 0) break;
             total += static_cast<std::uint64_t>(n);
             if (total > limits.maxTotalBytes)

@@ -454,10 +454,32 @@ float SpriteArt::Rounding(const std::string& sprite, ImVec2 min, ImVec2 max, flo
     return std::min(16.0f * scale, 0.22f * small);
 }
 
+int SpriteArt::SolidCore(const std::string& sprite, ImVec2 min, ImVec2 max, float scale, ImVec2 (&out)[4]) {
+    // Plates (any name without art of its own, see Draw) and plain boxes only: the other art has holes,
+    // rings or see-through parts.
+    static const char* const kOwnArt[] = {"engine_button", "circle",   "lamp",      "steering_wheel",
+                                          "minimap",       "choice_on", "choice_off", "music_on",
+                                          "music_off",     "sound_on",  "sound_off",  "chosen",
+                                          "popup",         "slider"};
+    for (const char* art : kOwnArt)
+        if (sprite == art) return 0;
+    if (AdArt::Owns(sprite) || HasTrack(sprite)) return 0;
+    // Two pixels in from the edges, past the soft fringe (and what a scaled-up 3D view blends across it).
+    // (A pedal rounds its corners a little less than this.)
+    const float in = 2.0f, r = std::max(Rounding(sprite, min, max, scale), in);
+    if (max.x - min.x <= 2.0f * r || max.y - min.y <= 2.0f * r) return 0;
+    out[0] = {min.x + in, min.y + r};
+    out[1] = {max.x - in, max.y - r};
+    out[2] = {min.x + r, min.y + in};
+    out[3] = {max.x - r, max.y - in};
+    return 2;
+}
+
 void SpriteArt::Draw(ImDrawList* dl, const std::string& sprite, ImVec2 min, ImVec2 max, ImU32 colour,
                      float scale) {
     if (AlphaOf(colour) <= 0.0f || max.x <= min.x || max.y <= min.y) return;
     const float rounding = Rounding(sprite, min, max, scale);
+    // (Art of its own for a new name goes into SolidCore's list too: it is no plate.)
     if (sprite.empty()) {
         dl->AddRectFilled(min, max, colour, rounding);
     } else if (AdArt::Owns(sprite)) {

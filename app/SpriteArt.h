@@ -24,6 +24,10 @@ public:
     static float Rounding(const std::string& sprite, ImVec2 min, ImVec2 max, float scale);
     // A sprite that shows an empty track under its fill (bars).
     static bool HasTrack(const std::string& sprite);
+    // The rectangles (at most two, min and max corners into out) that sprite drawn over [min, max] in an
+    // opaque colour paints over whole: a plate's face without its rounded corners and soft edges. Returns
+    // how many; 0 for sprites that let what is under them show.
+    static int SolidCore(const std::string& sprite, ImVec2 min, ImVec2 max, float scale, ImVec2 (&out)[4]);
 
     // Segments for a circle of that radius (pixels): as many as keep every edge within 0.3 px of the true
     // circle, even, at least 8 and at most `most`. A lamp of 7 px needs 12, where a fixed count gave 40:

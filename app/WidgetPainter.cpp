@@ -462,6 +462,7 @@ void WidgetPainter::Draw(int width, int height, float dt, GlRenderer& renderer, 
     map_ = map;
     shownMap_ = nullptr;
     stats_ = {};
+    covered_.clear();
 
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = {static_cast<float>(width), static_cast<float>(height)};
@@ -481,6 +482,9 @@ void WidgetPainter::Draw(int width, int height, float dt, GlRenderer& renderer, 
     if (!overlay.empty()) DrawOverlay(dl, overlay);
 
     ImGui::Render();
+    // The 3D view was not shaded under the last frame's plates: where none is now, it is drawn again.
+    renderer.RedrawRegions(Uncovered(renderer.covered, covered_));
+    renderer.covered = covered_;
     ImDrawData* data = ImGui::GetDrawData();
     for (int n = 0; n < data->CmdListsCount; ++n) RetriangulateFills(*data->CmdLists[n]);
     if (!ctx_->solidFailed) {
@@ -495,6 +499,18 @@ void WidgetPainter::Draw(int width, int height, float dt, GlRenderer& renderer, 
                             ctx_.get(), kMinSolidRun);
     }
     ImGui_ImplOpenGL3_RenderDrawData(data);
+}
+
+std::vector<Rect> WidgetPainter::Uncovered(const std::vector<Rect>& before, const std::vector<Rect>& now) {
+    std::vector<Rect> out;
+    for (const Rect& b : before) {
+        bool inside = false;
+        for (const Rect& n : now)
+            inside = inside || (b.x >= n.x && b.y >= n.y && b.x + b.width <= n.x + n.width &&
+                                b.y + b.height <= n.y + n.height);
+        if (!inside) out.push_back(b);
+    }
+    return out;
 }
 
 void WidgetPainter::DrawCanvas(ImDrawList* dl, Canvas& canvas) {
@@ -537,7 +553,17 @@ void WidgetPainter::DrawCanvas(ImDrawList* dl, Canvas& canvas) {
             else
                 continue;
             ++stats_.graphics;
-            if (std::fabs(turn) > 0.01f) Rotate(dl, from, pivot, turn);
+            if (std::fabs(turn) > 0.01f) {
+                Rotate(dl, from, pivot, turn);
+            } else if (auto* img = dynamic_cast<Image*>(g);
+                       img && img->type == Image::Type::Simple && img->sprite != "minimap" &&
+                       (ToImColor(colour) >> IM_COL32_A_SHIFT) == 0xFF) {
+                ImVec2 core[4];
+                const int n = SpriteArt::SolidCore(img->sprite, Min(window), Max(window), scale, core);
+                for (int k = 0; k < n; ++k)
+                    covered_.push_back({core[2 * k].x, core[2 * k].y, core[2 * k + 1].x - core[2 * k].x,
+                                        core[2 * k + 1].y - core[2 * k].y});
+            }
         }
     }
 }

@@ -59,6 +59,13 @@ public:
     // table in a panel over everything (empty: none).
     void Draw(int width, int height, float dt, platform::GlRenderer& renderer, const MinimapView* map,
               const std::vector<std::string>& overlay);
+    // Rectangles of the window (pixels, top row 0) that the last Draw painted over whole: the faces of the
+    // solid plates of screen canvases. Draw hands them to the renderer, whose next frame shades nothing
+    // there, and first draws again what the frame before left unshaded where no plate is now.
+    const std::vector<platform::Rect>& covered() const { return covered_; }
+    // The rectangles of before that no rectangle of now contains.
+    static std::vector<platform::Rect> Uncovered(const std::vector<platform::Rect>& before,
+                                                 const std::vector<platform::Rect>& now);
     // The map whose picture the last Draw showed on the screen overlay, or nullptr.
     const platform::Minimap* shownMap() const { return shownMap_; }
     const Stats& lastStats() const { return stats_; }
@@ -105,6 +112,7 @@ private:
     const platform::Minimap* shownMap_ = nullptr;
     // Picture files loaded for raw images, by path (nullptr: could not be read; not tried again).
     std::unordered_map<std::string, std::shared_ptr<platform::Texture>> files_;
+    std::vector<platform::Rect> covered_;
     Stats stats_;
 };
 

@@ -21,6 +21,7 @@
 #include "platform/core/Core.h"
 #include "platform/input/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Render.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/ui/UI.h"
 
@@ -178,6 +179,59 @@ TEST_F(WidgetPainterTest, PlatesShowNoLineWhereTheirPiecesMeet) {
             }
             EXPECT_GT(lowest, 0.5f) << sprite << ": no row may let the black behind show";
         }
+}
+
+// The 3D view under a solid plate's face is not shaded (the plate paints over it), and where a plate was
+// in the last frame and is no more, the view is drawn again before the widgets.
+TEST_F(WidgetPainterTest, TheViewUnderASolidPlateIsLeftUnshadedAndDrawnAgainOnceThePlateGoes) {
+    GameObject* eye = GameObject::Create("Main Camera");
+    eye->setTag("MainCamera");
+    eye->transform().setPosition({0, 0, -5});
+    auto* cam = eye->AddComponent<Camera>();
+    cam->clearFlags = Camera::ClearFlags::SolidColor;
+    cam->backgroundColor = kBlue;
+    GameObject* wall = GameObject::Create("Wall");
+    wall->transform().setPosition({0, 0, 5});
+    wall->AddComponent<MeshFilter>(Mesh::Box({100, 100, 1}));
+    auto red = std::make_shared<Material>("Wall", kRed);
+    red->shading = Material::Shading::Unlit;
+    wall->AddComponent<MeshRenderer>()->setSharedMaterial(red);
+
+    const Color face{0.2f, 0.6f, 0.9f, 1.0f};
+    Image* plate = Picture("Plate", {100, 60, 120, 80}, face);
+    plate->sprite = "button";
+    Picture("Glass", {10, 10, 60, 60}, {1, 1, 1, 0.9f})->sprite = "button";
+    Image* turned = Picture("Turned", {240, 10, 60, 60}, face);
+    turned->sprite = "panel";
+    turned->transform().setLocalRotation(Quaternion::Euler(0, 0, 30));
+    Draw();
+    ASSERT_EQ(painter->covered().size(), 2u) << "the solid plate's face (two rectangles) only";
+    for (const Rect& r : painter->covered()) {
+        EXPECT_GE(r.x, 100.0f);
+        EXPECT_LE(r.x + r.width, 220.0f);
+        EXPECT_GE(r.y, kH - 140.0f) << "window rows run top first";
+        EXPECT_LE(r.y + r.height, kH - 60.0f);
+    }
+    const std::vector<std::uint8_t> whole = pixels;
+    Draw();
+    EXPECT_TRUE(pixels == whole) << "the same picture with the view under the plate unshaded";
+    ExpectColour(300, 200, kRed, "the wall beside the plates");
+
+    plate->gameObject()->SetActive(false);
+    Draw();
+    ExpectColour(160, 100, kRed, "the wall where the plate was");
+    EXPECT_TRUE(painter->covered().empty());
+    Draw();
+    ExpectColour(160, 100, kRed, "and in the frames after");
+}
+
+TEST(UncoveredTest, APlaceStaysCoveredOnlyInsideOneOfTheNewPlaces) {
+    const std::vector<Rect> now = {{10, 10, 100, 50}, {200, 0, 20, 20}};
+    const std::vector<Rect> before = {{10, 10, 100, 50}, {20, 20, 10, 10}, {100, 10, 20, 20}, {0, 0, 5, 5}};
+    const std::vector<Rect> want = {{100, 10, 20, 20}, {0, 0, 5, 5}};
+    EXPECT_EQ(WidgetPainter::Uncovered(before, now), want) << "the same, inside, across an edge, elsewhere";
+    EXPECT_TRUE(WidgetPainter::Uncovered({}, now).empty());
+    EXPECT_EQ(WidgetPainter::Uncovered(before, {}), before);
 }
 
 TEST_F(WidgetPainterTest, ColourAlphaTintAndTurnAreDrawn) {

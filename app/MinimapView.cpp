@@ -69,7 +69,9 @@ void MinimapView::Prepare(const platform::Minimap* shown) {
         frames_ = 1;  // the new picture draws at once
     }
     cam->orthographicSize = 0.5f * (shown->range() > 0.0f ? shown->range() : 1.0f);
-    cam->setEnabled(frames_ % kEvery == 1);
+    const bool draws = frames_ % kEvery == 1;
+    cam->setEnabled(draws);
+    if (draws) ++pictures_;
 }
 
 unsigned MinimapView::Texture(const platform::GlRenderer& renderer) const {

@@ -36,6 +36,8 @@ public:
     unsigned Texture(const platform::GlRenderer& renderer) const;
     // The full map is open over its opaque backdrop, which hides the whole 3D view (as of the last Prepare).
     bool coversScreen() const { return covers_; }
+    // Goes up on each frame the camera draws, so whoever shows the picture knows when its pixels changed.
+    unsigned pictureVersion() const { return pictures_; }
 
 private:
     platform::Ref<platform::GameObject> object_;
@@ -43,6 +45,7 @@ private:
     bool full_ = false;
     bool covers_ = false;
     int frames_ = 0;
+    unsigned pictures_ = 0;
 };
 
 }  // namespace game

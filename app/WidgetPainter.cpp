@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "app/HudTiles.h"
 #include "app/MinimapView.h"
 #include "app/SpriteArt.h"
 #include "backends/imgui_impl_opengl3.h"
@@ -198,7 +200,20 @@ struct WidgetPainter::Context {
     GLint solidProjection = -1;
     bool solidFailed = false;
     float projection[16] = {};
+    // The HUD's own picture, painted tile by tile (see HudTiles), and the program that lays its tiles over
+    // the frame (0: not made yet; failed: the HUD is painted straight into the frame).
+    HudTiles tiles;
+    GLuint tileFbo = 0, tileTexture = 0, tileProgram = 0, tileVao = 0, tileVbo = 0;
+    int tileWidth = 0, tileHeight = 0;
+    bool tilesFailed = false;
+    std::unique_ptr<ImDrawList> selected;
+    std::vector<float> tileQuads;
     ~Context() {
+        if (tileProgram) glDeleteProgram(tileProgram);
+        if (tileVbo) glDeleteBuffers(1, &tileVbo);
+        if (tileVao) glDeleteVertexArrays(1, &tileVao);
+        if (tileFbo) glDeleteFramebuffers(1, &tileFbo);
+        if (tileTexture) glDeleteTextures(1, &tileTexture);
         if (solidProgram) glDeleteProgram(solidProgram);
         if (fontTexture) glDeleteTextures(1, &fontTexture);
         if (backend) ImGui_ImplOpenGL3_Shutdown();
@@ -207,6 +222,44 @@ struct WidgetPainter::Context {
 };
 
 namespace {
+
+// Links a program from the two stages, its attributes bound to the given places; 0 if it fails.
+GLuint LinkProgram(const char* vertex, const char* fragment,
+                   std::initializer_list<std::pair<GLint, const char*>> attributes) {
+    const auto stage = [](GLenum type, const char* src) {
+        const GLuint sh = glCreateShader(type);
+        glShaderSource(sh, 1, &src, nullptr);
+        glCompileShader(sh);
+        GLint ok = 0;
+        glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            glDeleteShader(sh);
+            return 0u;
+        }
+        return sh;
+    };
+    for (const auto& [place, name] : attributes)
+        if (place < 0) return 0;
+    const GLuint vs = stage(GL_VERTEX_SHADER, vertex), fs = stage(GL_FRAGMENT_SHADER, fragment);
+    GLuint program = 0;
+    if (vs && fs) {
+        program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        for (const auto& [place, name] : attributes)
+            glBindAttribLocation(program, static_cast<GLuint>(place), name);
+        glLinkProgram(program);
+        GLint ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return program;
+}
 
 GLuint CompileSolidProgram(GLuint imguiProgram) {
     static const char* const kVertex =
@@ -221,41 +274,27 @@ GLuint CompileSolidProgram(GLuint imguiProgram) {
         "in vec4 Frag_Color;\n"
         "out vec4 Out_Color;\n"
         "void main() { Out_Color = Frag_Color; }\n";
-    const auto stage = [](GLenum type, const char* src) {
-        const GLuint sh = glCreateShader(type);
-        glShaderSource(sh, 1, &src, nullptr);
-        glCompileShader(sh);
-        GLint ok = 0;
-        glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
-        if (!ok) {
-            glDeleteShader(sh);
-            return 0u;
-        }
-        return sh;
-    };
-    const GLint position = glGetAttribLocation(imguiProgram, "Position");
-    const GLint colour = glGetAttribLocation(imguiProgram, "Color");
-    if (position < 0 || colour < 0) return 0;
-    const GLuint vs = stage(GL_VERTEX_SHADER, kVertex), fs = stage(GL_FRAGMENT_SHADER, kFragment);
-    GLuint program = 0;
-    if (vs && fs) {
-        program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        // The vertex array is ImGui's: read it from the same places.
-        glBindAttribLocation(program, static_cast<GLuint>(position), "Position");
-        glBindAttribLocation(program, static_cast<GLuint>(colour), "Color");
-        glLinkProgram(program);
-        GLint ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            glDeleteProgram(program);
-            program = 0;
-        }
-    }
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    return program;
+    // The vertex array is ImGui's: read it from the same places.
+    return LinkProgram(kVertex, kFragment,
+                       {{glGetAttribLocation(imguiProgram, "Position"), "Position"},
+                        {glGetAttribLocation(imguiProgram, "Color"), "Color"}});
+}
+
+// Lays the HUD's picture over the frame where given (positions in clip space; the picture has the frame's
+// size, so a position is also where it is read). Its colours are premultiplied by their alpha.
+GLuint CompileTileProgram() {
+    static const char* const kVertex =
+        "#version 330 core\n"
+        "in vec2 Position;\n"
+        "out vec2 Frag_UV;\n"
+        "void main() { Frag_UV = Position * 0.5 + 0.5; gl_Position = vec4(Position, 0.0, 1.0); }\n";
+    static const char* const kFragment =
+        "#version 330 core\n"
+        "uniform sampler2D Picture;\n"
+        "in vec2 Frag_UV;\n"
+        "out vec4 Out_Color;\n"
+        "void main() { Out_Color = texture(Picture, Frag_UV); }\n";
+    return LinkProgram(kVertex, kFragment, {{0, "Position"}});
 }
 
 // Draw-list callback before a run of solid fills: ImGui's program is current, switch to the one without
@@ -487,18 +526,162 @@ void WidgetPainter::Draw(int width, int height, float dt, GlRenderer& renderer, 
     renderer.covered = covered_;
     ImDrawData* data = ImGui::GetDrawData();
     for (int n = 0; n < data->CmdListsCount; ++n) RetriangulateFills(*data->CmdLists[n]);
+    const float l = data->DisplayPos.x, r = l + data->DisplaySize.x;
+    const float t = data->DisplayPos.y, b = t + data->DisplaySize.y;
+    const float m[16] = {2.0f / (r - l), 0, 0, 0, 0, 2.0f / (t - b), 0, 0, 0, 0, -1.0f, 0,
+                         (r + l) / (l - r), (t + b) / (b - t), 0, 1.0f};
+    std::copy(std::begin(m), std::end(m), ctx_->projection);
+    if (!paintTiles || !PaintThroughTiles(*data)) Paint(*data);
+}
+
+void WidgetPainter::Paint(ImDrawData& data) {
     if (!ctx_->solidFailed) {
         // Most of the HUD's pixels are solid fills; software GL pays a filtered fetch for each, for white.
-        const float l = data->DisplayPos.x, r = l + data->DisplaySize.x;
-        const float t = data->DisplayPos.y, b = t + data->DisplaySize.y;
-        const float m[16] = {2.0f / (r - l), 0, 0, 0, 0, 2.0f / (t - b), 0, 0, 0, 0, -1.0f, 0,
-                             (r + l) / (l - r), (t + b) / (b - t), 0, 1.0f};
-        std::copy(std::begin(m), std::end(m), ctx_->projection);
-        for (int n = 0; n < data->CmdListsCount; ++n)
-            SplitSolidFills(*data->CmdLists[n], io.Fonts->TexUvWhitePixel, io.Fonts->TexID, UseSolidProgram,
+        const ImGuiIO& io = ImGui::GetIO();
+        for (int n = 0; n < data.CmdListsCount; ++n)
+            SplitSolidFills(*data.CmdLists[n], io.Fonts->TexUvWhitePixel, io.Fonts->TexID, UseSolidProgram,
                             ctx_.get(), kMinSolidRun);
     }
-    ImGui_ImplOpenGL3_RenderDrawData(data);
+    ImGui_ImplOpenGL3_RenderDrawData(&data);
+}
+
+bool WidgetPainter::PaintThroughTiles(ImDrawData& data) {
+    Context& c = *ctx_;
+    // ImGui puts everything in its background list here; anything else is painted straight.
+    if (c.tilesFailed || data.CmdListsCount != 1) return false;
+    const int w = width_, h = height_;
+    if (!c.tileProgram) {
+        c.tileProgram = CompileTileProgram();
+        glGenVertexArrays(1, &c.tileVao);
+        glGenBuffers(1, &c.tileVbo);
+        glGenFramebuffers(1, &c.tileFbo);
+        glGenTextures(1, &c.tileTexture);
+        c.selected = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
+        if (!c.tileProgram) {
+            c.tilesFailed = true;
+            return false;
+        }
+    }
+    GLint target = 0, texture = 0, program = 0, vao = 0, buffer = 0, activeTexture = 0, viewport[4] = {};
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (c.tileWidth != w || c.tileHeight != h) {
+        // The picture has the frame's size; BGRA is the order software GL reads fastest.
+        glBindTexture(GL_TEXTURE_2D, c.tileTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindFramebuffer(GL_FRAMEBUFFER, c.tileFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, c.tileTexture, 0);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+        glActiveTexture(static_cast<GLenum>(activeTexture));
+        if (!complete) {
+            c.tilesFailed = true;
+            return false;
+        }
+        c.tileWidth = w;
+        c.tileHeight = h;
+        c.tiles.Forget();
+    }
+
+    // The glyphs never change; the map's picture when its camera draws; any other picture may each frame.
+    const ImTextureID font = ImGui::GetIO().Fonts->TexID;
+    const unsigned map = map_ ? map_->Texture(*renderer_) : 0;
+    c.tiles.Compare(
+        data,
+        [&](ImTextureID t) -> std::uint64_t {
+            if (t == font) return 0;
+            if (map && t == reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(map)))
+                return map_->pictureVersion();
+            return HudTiles::kChanging;
+        },
+        w, h);
+    stats_.tilesPainted = c.tiles.changedTiles();
+    stats_.tilesShown = c.tiles.shownTiles();
+    if (!c.tiles.changed().empty()) {
+        // Paint the tiles that changed: cleared, then every triangle over them, clipped to them. ImGui's
+        // blending adds each layer's alpha as it goes, so the picture holds premultiplied colours.
+        glBindFramebuffer(GL_FRAMEBUFFER, c.tileFbo);
+        GLfloat clear[4];
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+        const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+        glEnable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 0);
+        for (const HudTiles::Rect& r : c.tiles.changed()) {
+            glScissor(r.x0, h - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glClearColor(clear[0], clear[1], clear[2], clear[3]);
+        if (!scissor) glDisable(GL_SCISSOR_TEST);
+        ImDrawList* out = c.selected.get();
+        out->CmdBuffer.resize(0);
+        out->IdxBuffer.resize(0);
+        c.tiles.Select(*data.CmdLists[0], *out);
+        ImDrawData selected = data;
+        selected.CmdLists = &out;
+        selected.TotalIdxCount = out->IdxBuffer.Size;
+        Paint(selected);
+        c.tiles.Painted();
+    }
+
+    // Lay the tiles that hold anything over the frame.
+    std::vector<float>& q = c.tileQuads;
+    q.clear();
+    const float sx = 2.0f / static_cast<float>(w), sy = 2.0f / static_cast<float>(h);
+    for (const HudTiles::Rect& r : c.tiles.shown()) {
+        const float x0 = r.x0 * sx - 1.0f, x1 = r.x1 * sx - 1.0f;
+        const float y0 = 1.0f - r.y1 * sy, y1 = 1.0f - r.y0 * sy;
+        q.insert(q.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    if (!q.empty()) {
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
+        const GLboolean blend = glIsEnabled(GL_BLEND), depth = glIsEnabled(GL_DEPTH_TEST),
+                        cull = glIsEnabled(GL_CULL_FACE), scissor = glIsEnabled(GL_SCISSOR_TEST);
+        GLint src = 0, dst = 0, srcAlpha = 0, dstAlpha = 0;
+        glGetIntegerv(GL_BLEND_SRC_RGB, &src);
+        glGetIntegerv(GL_BLEND_DST_RGB, &dst);
+        glGetIntegerv(GL_BLEND_SRC_ALPHA, &srcAlpha);
+        glGetIntegerv(GL_BLEND_DST_ALPHA, &dstAlpha);
+        glViewport(0, 0, w, h);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_SCISSOR_TEST);
+        glUseProgram(c.tileProgram);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, c.tileTexture);
+        glBindVertexArray(c.tileVao);
+        glBindBuffer(GL_ARRAY_BUFFER, c.tileVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(q.size() * sizeof(float)), q.data(),
+                     GL_STREAM_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(q.size() / 2));
+        glBindVertexArray(static_cast<GLuint>(vao));
+        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(buffer));
+        glUseProgram(static_cast<GLuint>(program));
+        glBlendFuncSeparate(static_cast<GLenum>(src), static_cast<GLenum>(dst), static_cast<GLenum>(srcAlpha),
+                            static_cast<GLenum>(dstAlpha));
+        if (!blend) glDisable(GL_BLEND);
+        if (depth) glEnable(GL_DEPTH_TEST);
+        if (cull) glEnable(GL_CULL_FACE);
+        if (scissor) glEnable(GL_SCISSOR_TEST);
+    }
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+    glActiveTexture(static_cast<GLenum>(activeTexture));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    return true;
 }
 
 std::vector<Rect> WidgetPainter::Uncovered(const std::vector<Rect>& before, const std::vector<Rect>& now) {

@@ -17,6 +17,7 @@
 
 #include "platform/core/Math.h"
 
+struct ImDrawData;
 struct ImDrawList;
 struct ImDrawCmd;
 struct ImVec2;
@@ -42,7 +43,14 @@ public:
     struct Stats {
         int graphics = 0;  // images, raw images and texts drawn
         int guiCommands = 0;
+        // Tiles of the HUD's picture painted again this frame, and tiles laid over the frame.
+        int tilesPainted = 0;
+        int tilesShown = 0;
     };
+
+    // Paints the HUD into a picture of its own, tile by tile, and repaints only the tiles whose triangles
+    // changed (off: straight into the frame, every triangle every frame).
+    bool paintTiles = true;
 
     WidgetPainter();
     ~WidgetPainter();
@@ -99,6 +107,10 @@ private:
     void DrawMap(ImDrawList* dl, const platform::Minimap& map, platform::Color colour, float scale,
                  platform::Rect window);
     void DrawGuiCommands(ImDrawList* dl);
+    // Sends the draw data to OpenGL, fills on the program without the texture fetch.
+    void Paint(ImDrawData& data);
+    // Paint through the tiled picture; false if it cannot be made (then Paint straight into the frame).
+    bool PaintThroughTiles(ImDrawData& data);
     void DrawOverlay(ImDrawList* dl, const std::vector<std::string>& lines);
     unsigned TextureOf(const std::string& name);
     unsigned TextureOf(const platform::RawImage& image);

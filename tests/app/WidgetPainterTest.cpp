@@ -313,6 +313,50 @@ TEST_F(WidgetPainterTest, TextsSitAtTheirAlignmentAndBoxesAreDrawn) {
     EXPECT_EQ(painter->lastStats().guiCommands, 1);
 }
 
+// The HUD painted through its tiled picture looks like the HUD painted straight into the frame, and a
+// later frame repaints only the tiles that changed, leaving nothing of what moved or went.
+TEST_F(WidgetPainterTest, TiledHudLooksTheSameAndRepaintsOnlyWhatChanged) {
+    Picture("Plate", {20, 20, 120, 80}, {0.2f, 0.6f, 0.9f, 0.9f})->sprite = "button";
+    Image* lamp = Picture("Lamp", {200, 150, 30, 30}, kRed);
+    lamp->sprite = "lamp";
+    auto* t = Widget("Label", {20, 150, 150, 60})->AddComponent<Text>();
+    t->text = "42";
+    t->fontSize = 36;
+    const auto same = [&](const std::vector<std::uint8_t>& want, const std::string& what) {
+        ASSERT_EQ(pixels.size(), want.size());
+        int worst = 0;
+        for (std::size_t i = 0; i < want.size(); ++i) worst = std::max(worst, std::abs(pixels[i] - want[i]));
+        // Layers summed in the picture round apart from layers blended into the frame by a level or two.
+        EXPECT_LE(worst, 2) << what;
+    };
+    const auto straight = [&] {
+        painter->paintTiles = false;
+        Draw();
+        painter->paintTiles = true;
+        return pixels;
+    };
+
+    std::vector<std::uint8_t> want = straight();
+    Draw();
+    same(want, "first frame");
+    const int shown = painter->lastStats().tilesShown;
+    EXPECT_GT(shown, 0);
+    EXPECT_EQ(painter->lastStats().tilesPainted, kW / 32 * ((kH + 31) / 32)) << "the first frame paints all";
+    Draw();
+    EXPECT_EQ(painter->lastStats().tilesPainted, 0) << "nothing changed";
+    same(want, "from the picture alone");
+
+    t->text = "43";
+    lamp->color = kGreen;
+    lamp->GetComponent<RectTransform>()->anchoredPosition = {280, 200};  // moved: its old place is cleared
+    want = straight();
+    Draw();
+    same(want, "after a change");
+    EXPECT_GT(painter->lastStats().tilesPainted, 0);
+    EXPECT_LT(painter->lastStats().tilesPainted, shown) << "the plate's tiles are not painted again";
+    ExpectColour(215, 165, kBlack, "where the lamp was");
+}
+
 }  // namespace
 }  // namespace game
 

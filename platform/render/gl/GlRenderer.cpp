@@ -266,8 +266,6 @@ void GlRenderer::FreeBuffers(GpuMesh& g) {
     if (g.vao) glDeleteVertexArrays(1, &g.vao);
     if (g.vbo) glDeleteBuffers(1, &g.vbo);
     if (g.ebo) glDeleteBuffers(1, &g.ebo);
-    if (g.upVao) glDeleteVertexArrays(1, &g.upVao);
-    if (g.upEbo) glDeleteBuffers(1, &g.upEbo);
 }
 
 GlRenderer::~GlRenderer() {
@@ -337,35 +335,23 @@ bool GlRenderer::Init(std::string* error) {
     return true;
 }
 
-namespace {
-
-// Makes a vertex array reading our vertex layout from vbo and its indices from ebo.
-unsigned VertexArrayOver(unsigned vbo, unsigned ebo) {
-    unsigned vao = 0;
-    glGenVertexArrays(1, &vao);
-    glBindVertexArray(vao);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
-    const GLsizei stride = kFloatsPerVertex * sizeof(float);
-    const int sizes[4] = {3, 3, 2, 4};
-    std::size_t offset = 0;
-    for (GLuint a = 0; a < 4; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
-        offset += sizes[a] * sizeof(float);
-    }
-    return vao;
-}
-
-}  // namespace
-
 void GlRenderer::UploadInto(GpuMesh& g, const Mesh& mesh) {
     if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
         glGenBuffers(1, &g.ebo);
-        g.vao = VertexArrayOver(g.vbo, g.ebo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+        const GLsizei stride = kFloatsPerVertex * sizeof(float);
+        const int sizes[4] = {3, 3, 2, 4};
+        std::size_t offset = 0;
+        for (GLuint a = 0; a < 4; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+            offset += sizes[a] * sizeof(float);
+        }
     }
-    g.upCount = 0;  // made again for a merged square's new mesh
     const auto& pos = mesh.vertices();
     const auto& nrm = mesh.normals();
     const auto& uv = mesh.uv();
@@ -392,31 +378,6 @@ void GlRenderer::UploadInto(GpuMesh& g, const Mesh& mesh) {
                  GL_DYNAMIC_DRAW);
     g.indexCount = static_cast<int>(idx.size());
     g.version = mesh.version();
-}
-
-void GlRenderer::UploadFacingUp(GpuMesh& g, const Mesh& mesh) {
-    // Seen from straight above, a triangle is drawn only if it turns clockwise in the ground plane (x to
-    // the right, z up the picture): that is our front face, and the back faces are culled.
-    const auto& pos = mesh.vertices();
-    const auto& tri = mesh.triangles();
-    std::vector<GLuint> up;
-    for (std::size_t i = 0; i + 2 < tri.size(); i += 3) {
-        const int a = tri[i], b = tri[i + 1], c = tri[i + 2];
-        if (std::min({a, b, c}) < 0 || std::max({a, b, c}) >= mesh.vertexCount()) continue;
-        const Vector3 ab = pos[static_cast<std::size_t>(b)] - pos[static_cast<std::size_t>(a)],
-                      ac = pos[static_cast<std::size_t>(c)] - pos[static_cast<std::size_t>(a)];
-        if (Vector3::Cross(ab, ac).y > 0.0f)
-            up.insert(up.end(), {static_cast<GLuint>(a), static_cast<GLuint>(b), static_cast<GLuint>(c)});
-    }
-    if (!g.upVao) {
-        glGenBuffers(1, &g.upEbo);
-        g.upVao = VertexArrayOver(g.vbo, g.upEbo);
-    }
-    glBindVertexArray(g.upVao);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.upEbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(up.size() * sizeof(GLuint)), up.data(),
-                 GL_DYNAMIC_DRAW);
-    g.upCount = static_cast<int>(up.size());
 }
 
 GlRenderer::GpuMesh& GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
@@ -833,12 +794,9 @@ void GlRenderer::WarmOneState(Vector3 eye, Vector3 forward) {
 }
 
 void GlRenderer::DrawMesh(const GpuMesh& g, int indices) {
-    DrawElements(g.vao, indices < 0 ? g.indexCount : std::min(indices, g.indexCount));
-}
-
-void GlRenderer::DrawElements(unsigned vao, int count) {
+    const int count = indices < 0 ? g.indexCount : std::min(indices, g.indexCount);
     if (count <= 0) return;
-    glBindVertexArray(vao);
+    glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
     stats_.triangles += count / 3;
@@ -1141,9 +1099,6 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
         cam.orthographic ? 0.0f
                          : 2.0f * std::tan(0.5f * cam.VerticalFieldOfView(aspect) * Mathf::Deg2Rad) /
                                static_cast<float>(vh);
-    // A map looking straight down draws only what faces up of the merged city: its walls and the faces
-    // turned away from it would be culled one by one, after their vertices were shaded.
-    const bool fromAbove = cam.orthographic && cam.transform().forward().y < -0.999999f;
     const auto drawBatch = [&](const StaticBatcher::Batch& b, const LampReach& lampReach) {
         // Far squares leave out the triangles too narrow to cover a pixel (seen from the box's nearest point).
         const Vector3 lo = b.bounds.center - b.bounds.extents, hi = b.bounds.center + b.bounds.extents;
@@ -1158,10 +1113,7 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
             current_->SetMat3("uNormalMat", Matrix4x4::identity());
             current_->Set("uShadowed", sun.shadows && b.receiveShadows ? 1 : 0);
             BindMaterial(b.material.get(), false);
-            if (fromAbove && g.upVao)
-                DrawElements(g.upVao, g.upCount);
-            else
-                DrawMesh(g, indices);
+            DrawMesh(g, indices);
         });
         ++stats_.mergedDraws;
     };
@@ -1295,10 +1247,8 @@ void GlRenderer::RenderFrame(int width, int height) {
     // The GPU copy is all that is drawn from then on (the batcher merges into a new mesh), so the CPU
     // lists go.
     for (const StaticBatcher::Batch* b : batcher_.batches()) {
-        GpuMesh& g = Upload(b->mesh);
-        if (!b->mesh->readable()) continue;
-        UploadFacingUp(g, *b->mesh);
-        b->mesh->ReleaseLists();
+        Upload(b->mesh);
+        if (b->mesh->readable()) b->mesh->ReleaseLists();
     }
     SunSetup sun = PrepareSun(lights, focus);
 

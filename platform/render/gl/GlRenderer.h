@@ -133,10 +133,6 @@ private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ebo = 0;
         int indexCount = 0;
-        // A merged square's triangles that face up, for a map looking straight down (its walls have no area
-        // there and the rest faces away): the same vertices with their own element list.
-        unsigned upVao = 0, upEbo = 0;
-        int upCount = 0;
         std::uint64_t version = 0;
         std::weak_ptr<Mesh> owner;
     };
@@ -170,7 +166,6 @@ private:
 
     GpuMesh& Upload(const std::shared_ptr<Mesh>& mesh);
     void UploadInto(GpuMesh& g, const Mesh& mesh);
-    void UploadFacingUp(GpuMesh& g, const Mesh& mesh);
     GpuTexture& TextureEntry(const std::shared_ptr<Texture>& tex);
     void EnsureFrame(int width, int height);
     void DropExpired();
@@ -188,7 +183,6 @@ private:
     void LayCovered();
     void BindMaterial(const Material* m, bool doubleSided);
     void DrawMesh(const GpuMesh& g, int indices = -1);  // indices < 0: all
-    void DrawElements(unsigned vao, int count);
 
     // The lit program's variants, built on first use: bit 0 shadows, bit 1 lamps, bit 2 two-sided, bit 3
     // untextured (no texture coordinates to carry, no fetch).

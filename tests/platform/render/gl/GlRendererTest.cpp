@@ -408,33 +408,8 @@ TEST_F(GlRendererTest, AFarViewLeavesOutTrianglesTooNarrowForAPixelWhileTheMapKe
     Box("FarKerb", {0, 0.01f, 200}, {8, 0.02f, 0.1f}, Color(1, 1, 1));
     for (int i = 0; i <= StaticBatcher::kSettleFrames + 2; ++i) renderer->RenderFrame(kW, kH);
     EXPECT_GT(renderer->lastStats().mergedDraws, 0);
-    EXPECT_EQ(renderer->lastStats().triangles - before, 12 + 2)
-        << "all of the near one in the view, its top in the map";
-}
-
-// Looking straight down, the map draws only the faces of the merged city that turn up to it: walls have no
-// area there and the rest is culled. The picture is the one drawn before the city was merged, slopes (the
-// lamp's sphere) and turned boxes included, while a map looking along the street still draws the walls.
-TEST_F(GlRendererTest, AMapFromAboveDrawsOnlyWhatFacesUpOfTheMergedCity) {
-    renderer->shadows = false;
-    const auto map = minimap->targetTexture;
-    renderer->RenderFrame(kW, kH);
-    const std::vector<std::uint8_t> unmerged = map->pixels();
-    for (int i = 0; i <= StaticBatcher::kSettleFrames + 2; ++i) renderer->RenderFrame(kW, kH);
-    ASSERT_GT(renderer->lastStats().mergedDraws, 0);
-    EXPECT_TRUE(map->pixels() == unmerged) << "the same map";
-
-    const int both = renderer->lastStats().triangles;
-    minimap->setEnabled(false);
-    renderer->RenderFrame(kW, kH);
-    const int view = renderer->lastStats().triangles;
-    minimap->setEnabled(true);
-    EXPECT_LT(both - view, view / 2) << "the map draws under half of what the view does";
-
-    minimap->transform().setPosition({0, 1, -20});
-    minimap->transform().setRotation(Quaternion::Euler(0, 0, 0));
-    renderer->RenderFrame(kW, kH);
-    EXPECT_GT(renderer->lastStats().triangles - view, view / 2) << "along the street the walls show";
+    EXPECT_EQ(renderer->lastStats().triangles - before, 2 * 12)
+        << "all of the near one, in the view and the map";
 }
 
 }  // namespace

@@ -26,7 +26,17 @@ std::uint64_t HashWords(const void* p, std::size_t n, std::uint64_t h) {
     return h;
 }
 
-// The box a triangle may paint pixels in: its corners' box within the command's clip rectangle.
+// The pixels ImGui's OpenGL backend lets a command paint: its clip rectangle turned into a scissor box the
+// way the backend does it (whole pixels, top-left origin; the backend turns y up and back).
+ImVec4 ScissorBox(const ImVec4& clip, int height) {
+    const int x0 = static_cast<int>(clip.x);
+    const int x1 = x0 + static_cast<int>(clip.z - clip.x);
+    const int y1 = height - static_cast<int>(static_cast<float>(height) - clip.w);
+    const int y0 = y1 - static_cast<int>(clip.w - clip.y);
+    return {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1), static_cast<float>(y1)};
+}
+
+// The box a triangle may paint pixels in: its corners' box within the command's scissor box.
 bool Box(const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c, const ImVec4& clip, ImVec4& box) {
     box.x = std::max(std::min({a.pos.x, b.pos.x, c.pos.x}), clip.x);
     box.y = std::max(std::min({a.pos.y, b.pos.y, c.pos.y}), clip.y);
@@ -35,18 +45,21 @@ bool Box(const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c, const Im
     return box.x < box.z && box.y < box.w;
 }
 
-// Visits each triangle of the list's drawing commands with the box it may paint in.
+// Visits each triangle of the list's drawing commands with the command's scissor box and the box the
+// triangle may paint in.
 template <typename F>
-void EachTriangle(const ImDrawList& list, F&& f) {
+void EachTriangle(const ImDrawList& list, int height, F&& f) {
     for (const ImDrawCmd& cmd : list.CmdBuffer) {
         if (cmd.UserCallback) continue;
+        const ImVec4 scissor = ScissorBox(cmd.ClipRect, height);
+        if (scissor.z <= scissor.x || scissor.w <= scissor.y) continue;
         for (unsigned t = cmd.IdxOffset; t + 3 <= cmd.IdxOffset + cmd.ElemCount; t += 3) {
             const ImDrawVert* v[3];
             for (int k = 0; k < 3; ++k)
                 v[k] = &list.VtxBuffer[static_cast<int>(list.IdxBuffer[static_cast<int>(t) + k] +
                                                         cmd.VtxOffset)];
             ImVec4 box;
-            if (Box(*v[0], *v[1], *v[2], cmd.ClipRect, box)) f(cmd, t, v, box);
+            if (Box(*v[0], *v[1], *v[2], scissor, box)) f(cmd, scissor, t, v, box);
         }
     }
 }
@@ -106,32 +119,38 @@ void HudTiles::Compare(const ImDrawData& data, const Version& version, int width
     dirty_.assign(n, 0);
     used_.assign(n, 0);
     const ImDrawCmd* last = nullptr;
-    std::uint64_t texture = 0;  // the hash of the command's texture, clip rectangle and texture version
+    std::uint64_t texture = 0;  // the hash of the command's texture and its version
     bool live = false;
     for (int l = 0; l < data.CmdListsCount; ++l)
-        EachTriangle(*data.CmdLists[l],
-                     [&](const ImDrawCmd& cmd, unsigned, const ImDrawVert* const* v, ImVec4 box) {
-                         if (&cmd != last) {
-                             last = &cmd;
-                             const std::uint64_t at = version(cmd.TextureId);
-                             live = at == kChanging;
-                             texture = Mix(Mix(kEmpty, reinterpret_cast<std::uintptr_t>(cmd.TextureId)), at);
-                             texture = HashWords(&cmd.ClipRect, sizeof(cmd.ClipRect), texture);
-                         }
-                         std::uint64_t h = texture;
-                         for (int k = 0; k < 3; ++k) h = HashWords(v[k], sizeof(ImDrawVert), h);
-                         const int c0 = std::max(0, static_cast<int>(std::floor(box.x / kTile)));
-                         const int c1 = std::min(cols_ - 1, static_cast<int>(std::floor(box.z / kTile)));
-                         const int r0 = std::max(0, static_cast<int>(std::floor(box.y / kTile)));
-                         const int r1 = std::min(rows_ - 1, static_cast<int>(std::floor(box.w / kTile)));
-                         for (int r = r0; r <= r1; ++r)
-                             for (int c = c0; c <= c1; ++c) {
-                                 const std::size_t i = static_cast<std::size_t>(r * cols_ + c);
-                                 now_[i] = Mix(now_[i], h);
-                                 used_[i] = 1;
-                                 if (live) dirty_[i] = 1;
-                             }
-                     });
+        EachTriangle(
+            *data.CmdLists[l], height_,
+            [&](const ImDrawCmd& cmd, ImVec4 scissor, unsigned, const ImDrawVert* const* v, ImVec4 box) {
+                if (&cmd != last) {
+                    last = &cmd;
+                    const std::uint64_t at = version(cmd.TextureId);
+                    live = at == kChanging;
+                    texture = Mix(Mix(kEmpty, reinterpret_cast<std::uintptr_t>(cmd.TextureId)), at);
+                }
+                std::uint64_t h = texture;
+                for (int k = 0; k < 3; ++k) h = HashWords(v[k], sizeof(ImDrawVert), h);
+                const int c0 = std::max(0, static_cast<int>(std::floor(box.x / kTile)));
+                const int c1 = std::min(cols_ - 1, static_cast<int>(std::floor(box.z / kTile)));
+                const int r0 = std::max(0, static_cast<int>(std::floor(box.y / kTile)));
+                const int r1 = std::min(rows_ - 1, static_cast<int>(std::floor(box.w / kTile)));
+                for (int r = r0; r <= r1; ++r)
+                    for (int c = c0; c <= c1; ++c) {
+                        // What of the scissor box lies on this tile: a box that moves only
+                        // elsewhere (a bar's fill growing) leaves the tile as it was.
+                        const int clip[4] = {std::max(static_cast<int>(scissor.x), c * kTile),
+                                             std::max(static_cast<int>(scissor.y), r * kTile),
+                                             std::min(static_cast<int>(scissor.z), (c + 1) * kTile),
+                                             std::min(static_cast<int>(scissor.w), (r + 1) * kTile)};
+                        const std::size_t i = static_cast<std::size_t>(r * cols_ + c);
+                        now_[i] = HashWords(clip, sizeof(clip), Mix(now_[i], h));
+                        used_[i] = 1;
+                        if (live) dirty_[i] = 1;
+                    }
+            });
     changedTiles_ = shownTiles_ = 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (!valid_[i] || now_[i] != held_[i]) dirty_[i] = 1;
@@ -148,20 +167,24 @@ void HudTiles::Select(const ImDrawList& src, ImDrawList& out) const {
         const ImVec4 area{static_cast<float>(r.x0), static_cast<float>(r.y0), static_cast<float>(r.x1),
                           static_cast<float>(r.y1)};
         const ImDrawCmd* open = nullptr;
-        EachTriangle(src, [&](const ImDrawCmd& cmd, unsigned t, const ImDrawVert* const*, ImVec4 box) {
-            if (box.z <= area.x || box.x >= area.z || box.w <= area.y || box.y >= area.w) return;
-            if (open != &cmd) {
-                ImDrawCmd c = cmd;
-                c.ClipRect = {std::max(cmd.ClipRect.x, area.x), std::max(cmd.ClipRect.y, area.y),
-                              std::min(cmd.ClipRect.z, area.z), std::min(cmd.ClipRect.w, area.w)};
-                c.IdxOffset = static_cast<unsigned>(out.IdxBuffer.Size);
-                c.ElemCount = 0;
-                out.CmdBuffer.push_back(c);
-                open = &cmd;
-            }
-            for (int k = 0; k < 3; ++k) out.IdxBuffer.push_back(src.IdxBuffer[static_cast<int>(t) + k]);
-            out.CmdBuffer.back().ElemCount += 3;
-        });
+        EachTriangle(
+            src, height_,
+            [&](const ImDrawCmd& cmd, ImVec4 scissor, unsigned t, const ImDrawVert* const*, ImVec4 box) {
+                if (box.z <= area.x || box.x >= area.z || box.w <= area.y || box.y >= area.w) return;
+                if (open != &cmd) {
+                    // Whole pixels, so the backend's scissor is exactly the command's within the
+                    // rectangle.
+                    ImDrawCmd c = cmd;
+                    c.ClipRect = {std::max(scissor.x, area.x), std::max(scissor.y, area.y),
+                                  std::min(scissor.z, area.z), std::min(scissor.w, area.w)};
+                    c.IdxOffset = static_cast<unsigned>(out.IdxBuffer.Size);
+                    c.ElemCount = 0;
+                    out.CmdBuffer.push_back(c);
+                    open = &cmd;
+                }
+                for (int k = 0; k < 3; ++k) out.IdxBuffer.push_back(src.IdxBuffer[static_cast<int>(t) + k]);
+                out.CmdBuffer.back().ElemCount += 3;
+            });
     }
 }
 

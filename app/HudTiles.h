@@ -18,7 +18,7 @@ namespace game {
 
 class HudTiles {
 public:
-    static constexpr int kTile = 32;
+    static constexpr int kTile = 16;
     // A rectangle of whole tiles in pixels (top-left origin, as ImGui's coordinates).
     struct Rect {
         int x0, y0, x1, y1;

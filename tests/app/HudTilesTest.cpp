@@ -13,7 +13,8 @@
 namespace game {
 namespace {
 
-constexpr int kW = 256, kH = 128;  // 8 x 4 tiles
+constexpr float T = HudTiles::kTile;
+constexpr int kW = 8 * HudTiles::kTile, kH = 4 * HudTiles::kTile;  // 8 x 4 tiles
 
 class HudTilesTest : public ::testing::Test {
 protected:
@@ -36,14 +37,18 @@ protected:
         ImGui::SetCurrentContext(previous);
     }
 
-    // One frame's list: a plate in each given colour and place, and a picture.
-    void Frame(ImDrawList& dl, ImU32 left, float rightX, ImTextureID picture) {
+    // One frame's list: two plates, a bar filled up to fillTo (a clip rectangle, as the HUD's bars are
+    // drawn) and a picture.
+    void Frame(ImDrawList& dl, ImU32 left, float rightX, ImTextureID picture, float fillTo = 2 * T + 5) {
         dl._ResetForNewFrame();
         dl.PushClipRectFullScreen();
         dl.PushTextureID(kFont);
-        dl.AddRectFilled({4, 4}, {60, 28}, left, 6.0f);  // tiles (0,0) and (1,0)
-        dl.AddRectFilled({rightX, 70}, {rightX + 20, 90}, IM_COL32(0, 255, 0, 255));
-        dl.AddImage(picture, {200, 100}, {220, 120});  // tile (6,3)
+        dl.AddRectFilled({4, 4}, {2 * T - 4, T - 4}, left, 3.0f);  // tiles (0,0) and (1,0)
+        dl.AddRectFilled({rightX, 2 * T + 3}, {rightX + T - 6, 3 * T - 3}, IM_COL32(0, 255, 0, 255));
+        dl.PushClipRect({0, 3 * T}, {fillTo, 4 * T});
+        dl.AddRectFilled({2, 3 * T + 2}, {5 * T, 4 * T - 2}, IM_COL32(250, 200, 40, 255), 4.0f);  // row 3
+        dl.PopClipRect();
+        dl.AddImage(picture, {6 * T + 3, 3 * T + 3}, {7 * T - 3, 4 * T - 3});  // tile (6,3)
         dl.PopTextureID();
     }
     void Compare(const ImDrawList& dl, const HudTiles::Version& version) {
@@ -76,35 +81,44 @@ TEST_F(HudTilesTest, OnlyTilesWhoseTrianglesOrPicturesChangedArePaintedAgain) {
     std::uint64_t pictureAt = 1;
     const HudTiles::Version version = [&](ImTextureID t) { return t == kFont ? 0 : pictureAt; };
     ImDrawList dl(ImGui::GetDrawListSharedData());
-    Frame(dl, IM_COL32(255, 0, 0, 255), 100, kPicture);
+    Frame(dl, IM_COL32(255, 0, 0, 255), 3 * T + 3, kPicture);
     Compare(dl, version);
     EXPECT_EQ(tiles.changedTiles(), 32) << "nothing painted yet: all";
-    using T = std::set<std::pair<int, int>>;
-    EXPECT_EQ(Tiles(tiles.shown()), (T{{0, 0}, {1, 0}, {3, 2}, {6, 3}}));
+    using Set = std::set<std::pair<int, int>>;
+    EXPECT_EQ(Tiles(tiles.shown()), (Set{{0, 0}, {1, 0}, {3, 2}, {0, 3}, {1, 3}, {2, 3}, {6, 3}}));
     tiles.Painted();
 
     Compare(dl, version);
     EXPECT_EQ(tiles.changedTiles(), 0);
 
-    Frame(dl, IM_COL32(255, 0, 1, 255), 100, kPicture);  // one level of blue in the left plate
+    Frame(dl, IM_COL32(255, 0, 1, 255), 3 * T + 3, kPicture);  // one level of blue in the left plate
     Compare(dl, version);
-    EXPECT_EQ(Tiles(tiles.changed()), (T{{0, 0}, {1, 0}}));
+    EXPECT_EQ(Tiles(tiles.changed()), (Set{{0, 0}, {1, 0}}));
     tiles.Painted();
 
-    Frame(dl, IM_COL32(255, 0, 1, 255), 136, kPicture);  // the small plate moves one tile right
+    Frame(dl, IM_COL32(255, 0, 1, 255), 4 * T + 3, kPicture);  // the small plate moves one tile right
     Compare(dl, version);
-    EXPECT_EQ(Tiles(tiles.changed()), (T{{3, 2}, {4, 2}})) << "where it was and where it is";
-    EXPECT_EQ(Tiles(tiles.shown()), (T{{0, 0}, {1, 0}, {4, 2}, {6, 3}}));
+    EXPECT_EQ(Tiles(tiles.changed()), (Set{{3, 2}, {4, 2}})) << "where it was and where it is";
+    EXPECT_EQ(Tiles(tiles.shown()), (Set{{0, 0}, {1, 0}, {4, 2}, {0, 3}, {1, 3}, {2, 3}, {6, 3}}));
     tiles.Painted();
+
+    Frame(dl, IM_COL32(255, 0, 1, 255), 4 * T + 3, kPicture, 2 * T + 9);  // the bar fills a little more
+    Compare(dl, version);
+    EXPECT_EQ(Tiles(tiles.changed()), (Set{{2, 3}})) << "only where the fill's end moved";
+    tiles.Painted();
+    Frame(dl, IM_COL32(255, 0, 1, 255), 4 * T + 3, kPicture, 2 * T + 9.4f);  // within the same pixel
+    Compare(dl, version);
+    EXPECT_EQ(tiles.changedTiles(), 0);
 
     ++pictureAt;  // the picture's pixels changed under the same triangles
     Compare(dl, version);
-    EXPECT_EQ(Tiles(tiles.changed()), (T{{6, 3}}));
+    EXPECT_EQ(Tiles(tiles.changed()), (Set{{6, 3}}));
     tiles.Painted();
     const HudTiles::Version unknown = [&](ImTextureID t) { return t == kFont ? 0 : HudTiles::kChanging; };
     for (int frame = 0; frame < 2; ++frame) {
         Compare(dl, unknown);
-        EXPECT_EQ(Tiles(tiles.changed()), (T{{6, 3}})) << "a picture without a version is painted each frame";
+        EXPECT_EQ(Tiles(tiles.changed()), (Set{{6, 3}}))
+            << "a picture without a version is painted each frame";
         tiles.Painted();
     }
 
@@ -113,17 +127,17 @@ TEST_F(HudTilesTest, OnlyTilesWhoseTrianglesOrPicturesChangedArePaintedAgain) {
     ImDrawData data;
     data.CmdListsCount = 1;
     data.CmdLists = lists;
-    tiles.Compare(data, version, kW, kH + 32);
+    tiles.Compare(data, version, kW, kH + HudTiles::kTile);
     EXPECT_EQ(tiles.changedTiles(), 40);
 }
 
 TEST_F(HudTilesTest, ChangedTilesArePaintedFromTheTrianglesOverThemClippedToThem) {
     const HudTiles::Version version = [](ImTextureID) { return std::uint64_t{0}; };
     ImDrawList dl(ImGui::GetDrawListSharedData());
-    Frame(dl, IM_COL32(255, 0, 0, 255), 100, kFont);
+    Frame(dl, IM_COL32(255, 0, 0, 255), 3 * T + 3, kFont);
     Compare(dl, version);
     tiles.Painted();
-    Frame(dl, IM_COL32(255, 0, 0, 255), 104, kFont);  // only the small plate changes
+    Frame(dl, IM_COL32(255, 0, 0, 255), 3 * T + 4, kFont);  // only the small plate changes
     Compare(dl, version);
     ASSERT_EQ(Tiles(tiles.changed()), (std::set<std::pair<int, int>>{{3, 2}}));
 
@@ -133,14 +147,14 @@ TEST_F(HudTilesTest, ChangedTilesArePaintedFromTheTrianglesOverThemClippedToThem
     EXPECT_EQ(out.VtxBuffer.Size, dl.VtxBuffer.Size);
     int triangles = 0;
     for (const ImDrawCmd& cmd : out.CmdBuffer) {
-        EXPECT_GE(cmd.ClipRect.x, 96.0f);
-        EXPECT_GE(cmd.ClipRect.y, 64.0f);
-        EXPECT_LE(cmd.ClipRect.z, 128.0f);
-        EXPECT_LE(cmd.ClipRect.w, 96.0f);
+        // The tile, in whole pixels.
+        EXPECT_EQ(cmd.ClipRect.x, 3 * T);
+        EXPECT_EQ(cmd.ClipRect.y, 2 * T);
+        EXPECT_EQ(cmd.ClipRect.z, 4 * T);
+        EXPECT_EQ(cmd.ClipRect.w, 3 * T);
         for (unsigned i = cmd.IdxOffset; i < cmd.IdxOffset + cmd.ElemCount; ++i) {
-            const ImVec2 p =
-                out.VtxBuffer[static_cast<int>(out.IdxBuffer[static_cast<int>(i)] + cmd.VtxOffset)].pos;
-            EXPECT_GT(p.x, 90.0f) << "only the small plate's triangles";
+            const int at = static_cast<int>(out.IdxBuffer[static_cast<int>(i)] + cmd.VtxOffset);
+            EXPECT_GT(out.VtxBuffer[at].pos.x, 3 * T) << "only the small plate's triangles";
         }
         triangles += static_cast<int>(cmd.ElemCount) / 3;
     }

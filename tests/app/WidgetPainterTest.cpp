@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "app/HudTiles.h"
 #include "app/WidgetPainter.h"
 #include "app/Window.h"
 #include "imgui.h"
@@ -341,7 +342,9 @@ TEST_F(WidgetPainterTest, TiledHudLooksTheSameAndRepaintsOnlyWhatChanged) {
     same(want, "first frame");
     const int shown = painter->lastStats().tilesShown;
     EXPECT_GT(shown, 0);
-    EXPECT_EQ(painter->lastStats().tilesPainted, kW / 32 * ((kH + 31) / 32)) << "the first frame paints all";
+    constexpr int kTile = HudTiles::kTile;
+    EXPECT_EQ(painter->lastStats().tilesPainted, (kW + kTile - 1) / kTile * ((kH + kTile - 1) / kTile))
+        << "the first frame paints all";
     Draw();
     EXPECT_EQ(painter->lastStats().tilesPainted, 0) << "nothing changed";
     same(want, "from the picture alone");

@@ -1236,19 +1236,35 @@ void GlRenderer::RenderFrame(int width, int height) {
     batcher_.Update(items_, merged_);
     // Solid boxes count only while their object is drawn.
     solids_.clear();
+    if (placedSolidsGather_ != RenderScene::gatherCount()) {
+        placedSolidsGather_ = RenderScene::gatherCount();  // some may be gone
+        placedSolids_.clear();
+    }
     for (const auto& [o, r] : RenderScene::Occluders()) {
         if (!r || !r->isActiveAndEnabled()) continue;
         const Transform& t = o->transform();
-        const Matrix4x4 place = Matrix4x4::TRS(t.position(), t.rotation(), t.lossyScale());
-        solids_.push_back({OcclusionMap::CornersOf(o->box, place), o->gameObject()->layer()});
+        auto [it, added] = placedSolids_.try_emplace(o);
+        PlacedSolid& placed = it->second;
+        if (added || placed.placement != t.placementVersion() || placed.box.center != o->box.center ||
+            placed.box.extents != o->box.extents) {
+            const Matrix4x4 place = Matrix4x4::TRS(t.position(), t.rotation(), t.lossyScale());
+            placed.placement = t.placementVersion();
+            placed.box = o->box;
+            placed.corners = OcclusionMap::CornersOf(o->box, place);
+        }
+        solids_.push_back({placed.corners, o->gameObject()->layer()});
     }
     // Newly merged squares go to the GPU now, a few a frame, not all at once when the camera turns to them.
     DropMergedSources();
     // The GPU copy is all that is drawn from then on (the batcher merges into a new mesh), so the CPU
     // lists go.
-    for (const StaticBatcher::Batch* b : batcher_.batches()) {
-        Upload(b->mesh);
-        if (b->mesh->readable()) b->mesh->ReleaseLists();
+    // (Batches change only with the batcher's generation: until then they are all on the GPU.)
+    if (uploadedGeneration_ != batcher_.generation()) {
+        uploadedGeneration_ = batcher_.generation();
+        for (const StaticBatcher::Batch* b : batcher_.batches()) {
+            Upload(b->mesh);
+            if (b->mesh->readable()) b->mesh->ReleaseLists();
+        }
     }
     SunSetup sun = PrepareSun(lights, focus);
 

@@ -228,6 +228,15 @@ private:
         int layer;
     };
     std::vector<Solid> solids_;  // this frame's occluders
+    // Each occluder's corners as last worked out, kept while it does not move (most are houses).
+    struct PlacedSolid {
+        std::uint64_t placement = 0;
+        Bounds box;
+        OcclusionMap::Corners corners;
+    };
+    std::unordered_map<const Occluder*, PlacedSolid> placedSolids_;
+    std::uint64_t placedSolidsGather_ = 0;     // the object lists they were kept for
+    std::uint64_t uploadedGeneration_ = ~0ull;  // the batcher's generation whose batches are all uploaded
     OcclusionMap occlusion_;
     std::vector<bool> merged_;
     std::uint64_t cityShadowGeneration_ = 0;

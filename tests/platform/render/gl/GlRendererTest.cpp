@@ -307,6 +307,13 @@ TEST_F(GlRendererTest, WhatASolidWallHidesIsLeftOutWithoutChangingThePicture) {
     wall->transform().setPosition({0, 4, -40});
     renderer->RenderFrame(kW, kH);
     EXPECT_EQ(renderer->lastStats().occluded, 0);
+    // Back in its place it hides them again, until its box is made smaller.
+    wall->transform().setPosition({0, 4, -4.5f});
+    renderer->RenderFrame(kW, kH);
+    EXPECT_EQ(renderer->lastStats().occluded, 4);
+    solid->box = Bounds(Vector3::zero(), {0.1f, 0.1f, 0.1f});
+    renderer->RenderFrame(kW, kH);
+    EXPECT_EQ(renderer->lastStats().occluded, 0);
 }
 
 TEST_F(GlRendererTest, APlaceAnOverlayCoversIsLeftAtTheSkyUntilItIsDrawnAgain) {

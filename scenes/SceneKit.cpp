@@ -77,7 +77,7 @@ std::shared_ptr<Mesh> SceneKit::Boxes(const std::vector<std::pair<Vector3, Vecto
     mesh->setUv(std::move(uv));
     mesh->setTriangles(std::move(triangles));
     mesh->RecalculateBounds();
-    return mesh;
+    return Mesh::Shared(std::move(mesh));
 }
 
 GameObject* SceneKit::Solid(const std::string& name, Transform* parent, Vector3 centre, Vector3 size,

@@ -145,7 +145,7 @@ struct Builder {
         m->setNormals(std::move(n));
         m->setUv(std::move(uv));
         m->setTriangles(std::move(t));
-        return m;
+        return Mesh::Shared(std::move(m));
     }
 };
 

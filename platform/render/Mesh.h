@@ -4,7 +4,8 @@
 // corners run clockwise, which is the side Cross(b - a, c - a) points to; the normals of the builders point
 // out of the front. Meshes are shared between mesh filters through std::shared_ptr.
 //
-// The builders centre their shapes on the origin unless said otherwise; sizes in metres.
+// The builders centre their shapes on the origin unless said otherwise; sizes in metres. What they make
+// is shared with an identical mesh alive (see Shared): change a copy, never a builder's mesh.
 
 #include <cstdint>
 #include <memory>

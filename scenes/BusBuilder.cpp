@@ -349,6 +349,7 @@ GameObject* BusBuilder::Build(const VehicleFigures::Vehicle& v, int number, cons
         jointZ = axles.back() - 0.55f * (axles.back() - axles[axles.size() - 2]);
 
     LowPolyMesh shell;
+    constexpr unsigned kNoTop = LowPolyMesh::kAllFaces & ~LowPolyMesh::kTop;
     // Below the arch tops: pieces between the wheel openings, and inside each opening a dark well narrow
     // enough to leave the tyre showing.
     {
@@ -356,8 +357,9 @@ GameObject* BusBuilder::Build(const VehicleFigures::Vehicle& v, int number, cons
         const float wellHalf = s.track * 0.5f - 0.175f - 0.05f;
         auto piece = [&](float a, float b) {
             if (b - a < 0.01f) return;
+            // No top: it lies inside the body above.
             shell.Box({0, (y0 + archTop) * 0.5f + 0.06f, (a + b) * 0.5f},
-                      {s.width, archTop - y0 - 0.12f, b - a}, paint);
+                      {s.width, archTop - y0 - 0.12f, b - a}, paint, {}, kNoTop);
             shell.Box({0, y0 + 0.06f, (a + b) * 0.5f}, {s.width + 0.01f, 0.12f, b - a}, kDark);
         };
         for (float a : axles) {
@@ -375,26 +377,32 @@ GameObject* BusBuilder::Build(const VehicleFigures::Vehicle& v, int number, cons
     for (const Band& b : windows) {
         shell.Box({0, (below + b.y0) * 0.5f, 0}, {s.width, b.y0 - below, s.length}, paint);
         const float h = b.y1 - b.y0;
-        shell.Box({0, (b.y0 + b.y1) * 0.5f, 0}, {s.width - 0.06f, h, s.length - 0.06f}, kGlass);
+        // The glass, its pillars and corner posts end under the (wider) body above: no tops.
+        shell.Box({0, (b.y0 + b.y1) * 0.5f, 0}, {s.width - 0.06f, h, s.length - 0.06f}, kGlass, {}, kNoTop);
         // Pillars split the side glass into panes; none across the doors or the joint.
         for (float side : {-1.0f, 1.0f})
             for (float z = -halfL + 1.0f; z < halfL - 1.3f; z += 1.55f) {
                 const bool door = side > 0 && (std::fabs(z - doorZ) < 1.2f ||
                                                (middleDoor && std::fabs(z - middleZ) < 1.2f));
                 if (door || std::fabs(z - jointZ) < 0.8f) continue;
-                shell.Box({side * (halfW - 0.04f), (b.y0 + b.y1) * 0.5f, z}, {0.08f, h, 0.14f}, paint);
+                shell.Box({side * (halfW - 0.04f), (b.y0 + b.y1) * 0.5f, z}, {0.08f, h, 0.14f}, paint, {}, kNoTop);
             }
         for (float side : {-1.0f, 1.0f})
             for (float end : {-1.0f, 1.0f})
                 shell.Box({side * (halfW - 0.06f), (b.y0 + b.y1) * 0.5f, end * (halfL - 0.06f)},
-                          {0.12f, h, 0.12f}, paint);
+                          {0.12f, h, 0.12f}, paint, {}, kNoTop);
         below = b.y1;
     }
     shell.Box({0, (below + yTop) * 0.5f, 0}, {s.width, yTop - below, s.length}, paint);
     shell.Box({0, yTop + 0.025f, 0}, {s.width - 0.2f, 0.05f, s.length - 0.3f}, roof);
-    // A stripe along the waist, just under the windows.
-    shell.Box({0, windows[0].y0 - 0.16f, 0}, {s.width + 0.02f, 0.12f, s.length + 0.02f}, accent);
-    if (school) shell.Box({0, archTop + 0.22f, 0}, {s.width + 0.02f, 0.1f, s.length + 0.02f}, accent);
+    // A stripe along the waist, just under the windows. Of its top only the rim round the body shows.
+    const auto stripe = [&](float y, float height) {
+        shell.Box({0, y, 0}, {s.width + 0.02f, height, s.length + 0.02f}, accent, {}, kNoTop);
+        shell.Frame({0, y + height * 0.5f, 0}, {s.width + 0.02f, s.length + 0.02f}, {s.width, s.length}, true,
+                    accent);
+    };
+    stripe(windows[0].y0 - 0.16f, 0.12f);
+    if (school) stripe(archTop + 0.22f, 0.1f);
     // The windscreen reaches further down than the side windows.
     const float screenBottom = y0 + 0.75f;
     shell.Box({0, (screenBottom + windows[0].y0) * 0.5f, halfL + 0.005f},

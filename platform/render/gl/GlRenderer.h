@@ -96,7 +96,7 @@ public:
     // Triangles issued between hand-overs to the rasteriser (glFlush), so that a software rasteriser's
     // threads draw the first part of the frame while this thread still sets up the rest; 0: only when the
     // frame is shown.
-    int flushTriangles = 10000;
+    int flushTriangles = 5000;
     // The overlay covers the whole frame with opaque panels this frame (the full map): the screen cameras'
     // pictures would not be seen, so only the cameras drawing into textures draw, and the frame is cleared.
     bool screenHidden = false;

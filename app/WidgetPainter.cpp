@@ -499,7 +499,7 @@ void WidgetPainter::Draw(int width, int height, float dt, GlRenderer& renderer, 
     height_ = height;
     renderer_ = &renderer;
     map_ = map;
-    shownMap_ = nullptr;
+    shownMap_.reset();
     stats_ = {};
     covered_.clear();
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 
 struct ImDrawData;
 struct ImDrawList;
@@ -74,8 +75,9 @@ public:
     // The rectangles of before that no rectangle of now contains.
     static std::vector<platform::Rect> Uncovered(const std::vector<platform::Rect>& before,
                                                  const std::vector<platform::Rect>& now);
-    // The map whose picture the last Draw showed on the screen overlay, or nullptr.
-    const platform::Minimap* shownMap() const { return shownMap_; }
+    // The map whose picture the last Draw showed on the screen overlay, or nullptr (also once that map is
+    // gone: a restart or a scene change between this Draw and the next frame destroys it).
+    const platform::Minimap* shownMap() const { return shownMap_.get(); }
     const Stats& lastStats() const { return stats_; }
 
     // Splits list's draws on the font atlas into runs of solid fills (every corner on the atlas's white
@@ -121,7 +123,7 @@ private:
     int width_ = 0, height_ = 0;
     platform::GlRenderer* renderer_ = nullptr;
     const MinimapView* map_ = nullptr;
-    const platform::Minimap* shownMap_ = nullptr;
+    platform::Ref<const platform::Minimap> shownMap_;
     // Picture files loaded for raw images, by path (nullptr: could not be read; not tried again).
     std::unordered_map<std::string, std::shared_ptr<platform::Texture>> files_;
     std::vector<platform::Rect> covered_;

@@ -21,6 +21,7 @@
 #include "imgui.h"
 #include "platform/core/Core.h"
 #include "platform/input/Screen.h"
+#include "platform/minimap/Minimap.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Render.h"
 #include "platform/render/gl/GlRenderer.h"
@@ -224,6 +225,18 @@ TEST_F(WidgetPainterTest, TheViewUnderASolidPlateIsLeftUnshadedAndDrawnAgainOnce
     EXPECT_TRUE(painter->covered().empty());
     Draw();
     ExpectColour(160, 100, kRed, "and in the frames after");
+}
+
+// The frame loop asks for the map the last Draw showed before the next one; a restart in between destroys
+// it, and the painter must not hand out the dead map.
+TEST_F(WidgetPainterTest, TheShownMapIsForgottenOnceItIsDestroyed) {
+    GameObject* holder = Widget("Map", {10, 10, 100, 60});
+    auto* map = holder->AddComponent<Minimap>();
+    Picture("MapPicture", {10, 10, 100, 60}, kRed, &holder->transform())->sprite = "minimap";
+    Draw();
+    EXPECT_EQ(painter->shownMap(), map);
+    DestroyImmediate(holder);
+    EXPECT_EQ(painter->shownMap(), nullptr);
 }
 
 TEST(UncoveredTest, APlaceStaysCoveredOnlyInsideOneOfTheNewPlaces) {

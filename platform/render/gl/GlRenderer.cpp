@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_set>
 
 #include "platform/core/Debug.h"
@@ -19,7 +20,86 @@ namespace platform {
 namespace {
 
 constexpr int kMaxLamps = 8;
-constexpr int kFloatsPerVertex = 12;  // position 3, normal 3, uv 2, colour 4
+// The GPU copy of a mesh, one record a vertex: the position as three floats, the normal in 10-10-10-2 signed
+// normalized (the shader normalizes it again), the colour as four half floats, then the texture coordinates
+// as two floats, left out when they are all zero (the shader then reads 0, 0): 24 or 32 bytes a vertex
+// instead of 48, so less memory and less for a software rasteriser to fetch for every vertex it shades.
+// Half floats keep a colour to 1/2048 of itself (four bytes would move a third of the city's pixels by a
+// level); texture coordinates stay floats, as a wall's run to tens of metres.
+struct PackedLayout {
+    static constexpr int kColourOffset = 16, kUvOffset = 24;
+    bool uv = false;
+    int stride = kUvOffset;
+
+    static PackedLayout For(const Mesh& mesh) {
+        PackedLayout l;
+        const std::size_t n = std::min(mesh.uv().size(), mesh.vertices().size());
+        for (std::size_t i = 0; i < n && !l.uv; ++i) l.uv = mesh.uv()[i].x != 0.0f || mesh.uv()[i].y != 0.0f;
+        l.stride = kUvOffset + (l.uv ? 8 : 0);
+        return l;
+    }
+
+    // IEEE half, rounded to nearest even; beyond its range, its largest finite value.
+    static std::uint16_t Half(float f) {
+        std::uint32_t x;
+        std::memcpy(&x, &f, 4);
+        const auto sign = static_cast<std::uint16_t>((x >> 16) & 0x8000);
+        const int e = static_cast<int>((x >> 23) & 0xff) - 127 + 15;
+        std::uint32_t m = x & 0x7fffff;
+        if (e >= 31) return static_cast<std::uint16_t>(sign | 0x7bff);
+        int shift = 13;
+        std::uint32_t h = (static_cast<std::uint32_t>(e) << 10) | (m >> shift);
+        if (e <= 0) {  // below the smallest normal: no exponent, the mantissa shifted further
+            if (e < -10) return sign;
+            m |= 0x800000;
+            shift = 14 - e;
+            h = m >> shift;
+        }
+        const std::uint32_t rest = m & ((1u << shift) - 1), halfway = 1u << (shift - 1);
+        if (rest > halfway || (rest == halfway && (h & 1))) ++h;
+        return static_cast<std::uint16_t>(sign | h);
+    }
+
+    static std::uint32_t PackNormal(Vector3 n) {
+        // Longer than one would not fit the format: only the direction counts.
+        const float longest = std::max({std::fabs(n.x), std::fabs(n.y), std::fabs(n.z)});
+        if (longest > 1.0f) n = n * (1.0f / longest);
+        const auto q = [](float v) {
+            return static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(v * 511.0f)) & 0x3ff);
+        };
+        return q(n.x) | q(n.y) << 10 | q(n.z) << 20;
+    }
+
+    void Write(std::uint8_t* out, Vector3 p, Vector3 n, Vector2 t, Color c) const {
+        const float xyz[3] = {p.x, p.y, p.z};
+        std::memcpy(out, xyz, sizeof xyz);
+        const std::uint32_t normal = PackNormal(n);
+        std::memcpy(out + 12, &normal, 4);
+        const std::uint16_t rgba[4] = {Half(c.r), Half(c.g), Half(c.b), Half(c.a)};
+        std::memcpy(out + kColourOffset, rgba, sizeof rgba);
+        if (uv) {
+            const float st[2] = {t.x, t.y};
+            std::memcpy(out + kUvOffset, st, sizeof st);
+        }
+    }
+
+    // Points the bound vertex array's attributes at the bound buffer.
+    void Bind() const {
+        const auto at = [](int offset) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(offset)); };
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride, at(12));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_HALF_FLOAT, GL_FALSE, stride, at(kColourOffset));
+        if (uv) {
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(kUvOffset));
+        } else {
+            glDisableVertexAttribArray(2);
+        }
+    }
+};
 
 // The lit shader comes in variants (SHADOWS, LAMPS, TWO_SIDED, UNTEXTURED), so a frame without lamps or
 // shadows pays for neither and a plain painted surface carries no texture coordinates: a software
@@ -340,42 +420,38 @@ void GlRenderer::UploadInto(GpuMesh& g, const Mesh& mesh) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
         glGenBuffers(1, &g.ebo);
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-        const GLsizei stride = kFloatsPerVertex * sizeof(float);
-        const int sizes[4] = {3, 3, 2, 4};
-        std::size_t offset = 0;
-        for (GLuint a = 0; a < 4; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
-            offset += sizes[a] * sizeof(float);
-        }
     }
     const auto& pos = mesh.vertices();
     const auto& nrm = mesh.normals();
     const auto& uv = mesh.uv();
     const auto& col = mesh.colors();
-    std::vector<float> data;
-    data.reserve(pos.size() * kFloatsPerVertex);
-    for (std::size_t i = 0; i < pos.size(); ++i) {
-        Vector3 n = i < nrm.size() ? nrm[i] : Vector3::up();
-        Vector2 t = i < uv.size() ? uv[i] : Vector2{};
-        Color c = i < col.size() ? col[i] : Color::white();
-        data.insert(data.end(), {pos[i].x, pos[i].y, pos[i].z, n.x, n.y, n.z, t.x, t.y, c.r, c.g, c.b, c.a});
-    }
+    const PackedLayout layout = PackedLayout::For(mesh);
+    std::vector<std::uint8_t> data(pos.size() * static_cast<std::size_t>(layout.stride));
+    for (std::size_t i = 0; i < pos.size(); ++i)
+        layout.Write(data.data() + i * static_cast<std::size_t>(layout.stride), pos[i],
+                     i < nrm.size() ? nrm[i] : Vector3::up(), i < uv.size() ? uv[i] : Vector2{},
+                     i < col.size() ? col[i] : Color::white());
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size()), data.data(), GL_DYNAMIC_DRAW);
+    layout.Bind();
+    // Sixteen-bit indices where they reach every vertex: half the index memory and fetch.
+    const bool shortIndices = pos.size() <= 65536;
     std::vector<GLuint> idx;
     idx.reserve(mesh.triangles().size());
     for (int i : mesh.triangles())
         if (i >= 0 && i < mesh.vertexCount()) idx.push_back(static_cast<GLuint>(i));
     idx.resize(idx.size() - idx.size() % 3);
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
-                 GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(GLuint)), idx.data(),
-                 GL_DYNAMIC_DRAW);
+    if (shortIndices) {
+        const std::vector<GLushort> shorts(idx.begin(), idx.end());
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shorts.size() * sizeof(GLushort)),
+                     shorts.data(), GL_DYNAMIC_DRAW);
+    } else {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(GLuint)), idx.data(),
+                     GL_DYNAMIC_DRAW);
+    }
+    g.indexType = shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
     g.indexCount = static_cast<int>(idx.size());
     g.version = mesh.version();
 }
@@ -765,7 +841,7 @@ void GlRenderer::WarmOneState(Vector3 eye, Vector3 forward) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture);
         glBindVertexArray(warmMesh_.vao);
-        glDrawElements(GL_TRIANGLES, warmMesh_.indexCount, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, warmMesh_.indexCount, warmMesh_.indexType, nullptr);
         current_ = nullptr;  // the next draw sets its own variant and uniforms again
     };
     // One build a frame at most, and none in the first (the launch waits for it).
@@ -797,7 +873,7 @@ void GlRenderer::DrawMesh(const GpuMesh& g, int indices) {
     const int count = indices < 0 ? g.indexCount : std::min(indices, g.indexCount);
     if (count <= 0) return;
     glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, count, g.indexType, nullptr);
     ++stats_.drawCalls;
     stats_.triangles += count / 3;
     // The rasteriser's threads start on what is set up so far while the rest is issued.
@@ -1186,7 +1262,7 @@ void GlRenderer::LayCovered() {
     depth_.Set("uViewProj", Matrix4x4::identity());
     depth_.Set("uModel", Matrix4x4::identity());
     glBindVertexArray(coveredMesh_.vao);
-    glDrawElements(GL_TRIANGLES, coveredMesh_.indexCount, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, coveredMesh_.indexCount, coveredMesh_.indexType, nullptr);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     current_ = nullptr;  // the depth program is bound now
 }

@@ -133,6 +133,7 @@ private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ebo = 0;
         int indexCount = 0;
+        unsigned indexType = 0;  // GL_UNSIGNED_SHORT or GL_UNSIGNED_INT
         std::uint64_t version = 0;
         std::weak_ptr<Mesh> owner;
     };

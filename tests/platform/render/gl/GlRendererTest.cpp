@@ -380,6 +380,56 @@ TEST_F(GlRendererTest, WhatTheCameraCannotSeeIsNotDrawn) {
     EXPECT_EQ(renderer->lastStats().lines, 2);
 }
 
+// The GPU copy packs a mesh's lists: the picture stays the one the lists give. Each case moves the red box's
+// colour from its material into the mesh, and the box looks the same: colours above one are not clipped,
+// and a mesh past 65,536 vertices (16-bit indices) still draws its last ones.
+TEST_F(GlRendererTest, AMeshLooksTheSameWhateverItsListsHold) {
+    struct Case {
+        const char* what;
+        Color material, vertex;
+        int unusedFirst;  // vertices before the box's own in the mesh
+    };
+    const Case cases[] = {
+        {"colour in the vertices", Color(1, 1, 1), Color(0.9f, 0.35f, 0.15f), 0},
+        {"vertex colour above one", Color(0.5f, 0.5f, 0.5f), Color(1.8f, 0.7f, 0.3f), 0},
+        {"past 65,536 vertices", Color(1, 1, 1), Color(0.9f, 0.35f, 0.15f), 70000},
+    };
+    renderer->shadows = false;
+    lamp->setEnabled(false);
+    auto* shown = red->GetComponent<MeshRenderer>();
+    shown->setSharedMaterial(std::make_shared<Material>("Plain", Color(0.9f, 0.35f, 0.15f)));
+    const Vector3 front = red->transform().TransformPoint({0, 0, -1.0f});
+    const Vector3 top = red->transform().TransformPoint({0.3f, 1.0f, 0.2f});
+    renderer->RenderFrame(kW, kH);
+    const std::vector<std::uint8_t> plain = renderer->ReadPixels();
+    const auto box = Mesh::Box({2, 2, 2});
+    for (const Case& c : cases) {
+        auto mesh = std::make_shared<Mesh>("Packed");
+        std::vector<Vector3> v(c.unusedFirst, Vector3{0, -50, 0});
+        std::vector<Vector3> n(c.unusedFirst, Vector3::up());
+        v.insert(v.end(), box->vertices().begin(), box->vertices().end());
+        n.insert(n.end(), box->normals().begin(), box->normals().end());
+        std::vector<int> t;
+        for (int i : box->triangles()) t.push_back(i + c.unusedFirst);
+        mesh->setVertices(v);
+        mesh->setNormals(n);
+        mesh->setColors(std::vector<Color>(v.size(), c.vertex));
+        mesh->setTriangles(t);
+        red->GetComponent<MeshFilter>()->setSharedMesh(mesh);
+        shown->setSharedMaterial(std::make_shared<Material>("Tinted", c.material));
+        renderer->RenderFrame(kW, kH);
+        const std::vector<std::uint8_t> px = renderer->ReadPixels();
+        for (const Vector3 at : {front, top}) {
+            const Color want = FramePixel(plain, at), got = FramePixel(px, at);
+            EXPECT_GT(want.r, 0.3f) << c.what << ": the box is seen there";
+            EXPECT_NEAR(got.r, want.r, 1.5f / 255) << c.what;
+            EXPECT_NEAR(got.g, want.g, 1.5f / 255) << c.what;
+            EXPECT_NEAR(got.b, want.b, 1.5f / 255) << c.what;
+        }
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(GlRendererTest, TheStillCityIsMergedAndItsShadowKeptWhileMovingThingsCastTheirsEachFrame) {
     auto map = minimap->targetTexture;
     auto mapPixel = [&](Vector3 world) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "platform/core/GameObject.h"
 #include "platform/render/MeshRenderer.h"
@@ -161,7 +162,7 @@ void StaticBatcher::Update(const std::vector<RenderScene::Item>& items, std::vec
             it = groups_.erase(it);
             continue;
         }
-        Merge(g);
+        Merge(g, partSize);
         g.batch.layer = std::get<2>(it->first);
         g.batch.castShadows = std::get<6>(it->first);
         g.batch.receiveShadows = std::get<7>(it->first);
@@ -172,45 +173,136 @@ void StaticBatcher::Update(const std::vector<RenderScene::Item>& items, std::vec
 
 namespace {
 
-// Orders the triangles widest first (stable within each band of kWidths) and counts the bands.
-void SortByWidth(const std::vector<Vector3>& pos, std::vector<int>& tri, std::array<int, 3>& wider) {
+// Faces within this of an axis (the length of their normal minus it) count as turned that way.
+constexpr float kFacingSpread = 0.02f;
+
+// Orders the triangles cell by cell, within a cell by the way they face, within that widest first (stable
+// all through), and describes the cells and parts.
+void Lay(const std::vector<Vector3>& pos, std::vector<int>& tri, float partSize, StaticBatcher::Batch& batch) {
+    struct Key {
+        int cellX, cellZ, facing, band;
+        float spread;
+        std::size_t triangle;
+    };
     const std::size_t n = tri.size() / 3;
-    std::vector<std::pair<int, std::size_t>> band(n);  // band (0 widest), triangle
+    std::vector<Key> keys(n);
     for (std::size_t t = 0; t < n; ++t) {
         const Vector3 a = pos[static_cast<std::size_t>(tri[3 * t])],
                       b = pos[static_cast<std::size_t>(tri[3 * t + 1])],
                       c = pos[static_cast<std::size_t>(tri[3 * t + 2])];
-        const float twiceArea = Vector3::Cross(b - a, c - a).magnitude();
+        // Clockwise seen from the front: this cross product points out of the front.
+        const Vector3 normal = Vector3::Cross(b - a, c - a);
+        const float twiceArea = normal.magnitude();
         const float longest = std::max({(b - a).magnitude(), (c - b).magnitude(), (a - c).magnitude()});
         const float width = longest > 0.0f ? twiceArea / longest : 0.0f;
-        int k = 0;
-        while (k < static_cast<int>(StaticBatcher::kWidths.size()) &&
-               width < StaticBatcher::kWidths[static_cast<std::size_t>(k)])
-            ++k;
-        band[t] = {k, t};
+        int band = 0;
+        while (band < static_cast<int>(StaticBatcher::kWidths.size()) &&
+               width < StaticBatcher::kWidths[static_cast<std::size_t>(band)])
+            ++band;
+        int facing = StaticBatcher::kAnyFacing;
+        float spread = 0.0f;
+        if (twiceArea > 0.0f) {
+            const Vector3 u = normal / twiceArea;
+            const float along[3] = {u.x, u.y, u.z};
+            int axis = 0;
+            for (int k = 1; k < 3; ++k)
+                if (std::fabs(along[k]) > std::fabs(along[axis])) axis = k;
+            spread = std::sqrt(std::max(0.0f, 2.0f - 2.0f * std::fabs(along[axis])));
+            if (spread <= kFacingSpread) facing = 2 * axis + (along[axis] < 0.0f ? 1 : 0);
+            else spread = 0.0f;
+        }
+        const Vector3 mid = (a + b + c) / 3.0f;
+        keys[t] = {static_cast<int>(std::floor(mid.x / partSize)), static_cast<int>(std::floor(mid.z / partSize)),
+                   facing, band, spread, t};
     }
-    std::stable_sort(band.begin(), band.end(),
-                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& x, const Key& y) {
+        return std::tie(x.cellX, x.cellZ, x.facing, x.band) < std::tie(y.cellX, y.cellZ, y.facing, y.band);
+    });
     std::vector<int> sorted;
     sorted.reserve(tri.size());
-    wider.fill(0);
-    for (const auto& [k, t] : band) {
-        sorted.insert(sorted.end(), {tri[3 * t], tri[3 * t + 1], tri[3 * t + 2]});
-        for (int j = k; j < static_cast<int>(wider.size()); ++j) wider[static_cast<std::size_t>(j)] += 3;
+    batch.cells.clear();
+    batch.parts.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Key& k = keys[i];
+        const bool newCell = i == 0 || k.cellX != keys[i - 1].cellX || k.cellZ != keys[i - 1].cellZ;
+        if (newCell) {
+            StaticBatcher::Batch::Cell cell;
+            cell.firstPart = cell.endPart = static_cast<int>(batch.parts.size());
+            batch.cells.push_back(cell);
+        }
+        if (newCell || k.facing != keys[i - 1].facing) {
+            StaticBatcher::Batch::Part part;
+            part.first = static_cast<int>(sorted.size());
+            part.facing = k.facing;
+            batch.parts.push_back(part);
+            ++batch.cells.back().endPart;
+        }
+        StaticBatcher::Batch::Part& part = batch.parts.back();
+        const int corners[3] = {tri[3 * k.triangle], tri[3 * k.triangle + 1], tri[3 * k.triangle + 2]};
+        Vector3 lo = part.ends[3] ? part.bounds.min() : pos[static_cast<std::size_t>(corners[0])];
+        Vector3 hi = part.ends[3] ? part.bounds.max() : lo;
+        for (int v : corners) {
+            const Vector3 p = pos[static_cast<std::size_t>(v)];
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+            sorted.push_back(v);
+        }
+        part.bounds.SetMinMax(lo, hi);
+        part.spread = std::max(part.spread, k.spread);
+        for (int j = k.band; j < 4; ++j) part.ends[static_cast<std::size_t>(j)] += 3;
+    }
+    for (StaticBatcher::Batch::Cell& cell : batch.cells) {
+        cell.bounds = batch.parts[static_cast<std::size_t>(cell.firstPart)].bounds;
+        for (int p = cell.firstPart + 1; p < cell.endPart; ++p)
+            cell.bounds.Encapsulate(batch.parts[static_cast<std::size_t>(p)].bounds);
     }
     tri = std::move(sorted);
 }
 
+// How far beyond a face's plane an eye must be (metres, and a share of its distance) before the face counts
+// as turned away: nearly edge on, rounding in the rasteriser could still show a sliver of it.
+constexpr float kAwayMargin = 0.01f;
+
 }  // namespace
 
-int StaticBatcher::Batch::IndicesFor(float metresPerPixel) const {
-    const int all = indices;
-    for (std::size_t k = kWidths.size(); k-- > 0;)
-        if (kWidths[k] * 3.0f >= metresPerPixel) return k + 1 < kWidths.size() ? wider[k + 1] : all;
-    return wider[0];
+int StaticBatcher::Batch::Keep(float metresPerPixel) {
+    int keep = 0;
+    for (float w : kWidths) keep += w * 3.0f >= metresPerPixel ? 1 : 0;
+    return keep;
 }
 
-void StaticBatcher::Merge(Group& g) {
+int StaticBatcher::Batch::IndicesFor(float metresPerPixel) const {
+    const int keep = Keep(metresPerPixel);
+    int n = 0;
+    for (const Part& p : parts) n += p.ends[static_cast<std::size_t>(keep)];
+    return n;
+}
+
+bool StaticBatcher::Batch::Part::FacesAwayFrom(Vector3 eye) const {
+    if (facing == kAnyFacing) return false;
+    const Vector3 lo = bounds.min(), hi = bounds.max();
+    const float low[3] = {lo.x - eye.x, lo.y - eye.y, lo.z - eye.z};
+    const float high[3] = {eye.x - hi.x, eye.y - hi.y, eye.z - hi.z};
+    const int axis = facing / 2;
+    // How far the eye lies behind the nearest of the part's face planes, and at most from any point of it.
+    const float behind = facing % 2 == 0 ? low[axis] : high[axis];
+    float farthest2 = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        const float d = std::max(std::fabs(low[k]), std::fabs(high[k]));
+        farthest2 += d * d;
+    }
+    // A face turned by `spread` from the axis swings its plane by at most that much per metre from the eye.
+    return behind > (spread + kAwayMargin) * std::sqrt(farthest2) + kAwayMargin;
+}
+
+bool StaticBatcher::Batch::Part::FacesAwayAlong(Vector3 direction) const {
+    if (facing == kAnyFacing) return false;
+    const float along[3] = {direction.x, direction.y, direction.z};
+    const float away = (facing % 2 == 0 ? 1.0f : -1.0f) * along[facing / 2];
+    return away > (spread + kAwayMargin) * direction.magnitude();
+}
+
+void StaticBatcher::Merge(Group& g, float partSize) {
     std::vector<Vector3> pos, nrm;
     std::vector<Vector2> uv;
     std::vector<Color> col;
@@ -248,7 +340,7 @@ void StaticBatcher::Merge(Group& g) {
             tri.insert(tri.end(), {add(a), add(b), add(d)});
         }
     }
-    SortByWidth(pos, tri, g.batch.wider);
+    Lay(pos, tri, partSize, g.batch);
     g.batch.indices = static_cast<int>(tri.size());
     // A fresh mesh: the renderer frees the lists of the one it has uploaded.
     g.batch.mesh = std::make_shared<Mesh>("Merged city");

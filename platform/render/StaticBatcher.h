@@ -40,24 +40,55 @@ public:
     static constexpr std::array<float, 3> kWidths = {0.5f, 0.15f, 0.04f};
 
     struct Batch {
-        std::shared_ptr<Mesh> mesh;  // world space, its triangles widest first; a new one at every merge
+        std::shared_ptr<Mesh> mesh;  // world space, in parts (below); a new one at every merge
         std::shared_ptr<Material> material;
         int layer = 0;
         Bounds bounds;
         bool castShadows = true;
         bool receiveShadows = true;
-        // wider[k]: how many of the mesh's indices, from the start, belong to triangles at least kWidths[k]
-        // wide; a far view can draw just those, as the narrower ones would cover less than a pixel.
-        std::array<int, 3> wider{};
         int indices = 0;  // all of them (the renderer may free the mesh's lists once it has uploaded them)
 
-        // The indices (from the start) to draw when a pixel spans metresPerPixel here: what keeps at least
-        // a third of a pixel across.
+        // The mesh's indices run cell by cell (squares of partSize metres), and within a cell by the way the
+        // faces turn, so a view can leave out the cells it cannot see and the faces turned away from it
+        // before any vertex is shaded. Each part is ordered widest first.
+        struct Part {
+            Bounds bounds;  // of its triangles
+            int first = 0;  // its first index in the mesh
+            // ends[k]: how many indices from first belong to triangles at least kWidths[k] wide; ends[3]: all.
+            // A far view can draw just the wider ones, as the narrower would cover less than a pixel.
+            std::array<int, 4> ends{};
+            // The axis its faces turn to (kFacings), each within `spread` (the length of normal minus axis);
+            // kAnyFacing: mixed.
+            int facing = 0;
+            float spread = 0.0f;
+
+            // Whether every face of the part turns away from an eye at this point (a perspective view) or
+            // looking along this direction (an orthographic one), with a margin: a face seen nearly edge on
+            // is left to the rasteriser.
+            bool FacesAwayFrom(Vector3 eye) const;
+            bool FacesAwayAlong(Vector3 direction) const;
+        };
+        struct Cell {
+            Bounds bounds;
+            int firstPart = 0, endPart = 0;
+        };
+        std::vector<Cell> cells;
+        std::vector<Part> parts;
+
+        // Of ends[]: which count to draw when a pixel spans metresPerPixel here (what keeps at least a third
+        // of a pixel across).
+        static int Keep(float metresPerPixel);
+        // The indices a view draws when a pixel spans metresPerPixel, over all parts.
         int IndicesFor(float metresPerPixel) const;
     };
 
+    // +x, -x, +y, -y, +z, -z, then the faces turned no way in particular.
+    static constexpr int kFacings = 6, kAnyFacing = 6;
+
     // Side in metres of the squares the city is merged by (what frustum culling can still leave out).
     float cellSize = 64.0f;
+    // Side in metres of the cells a square's indices are ordered by.
+    float partSize = 16.0f;
     // About how many vertices of newly settled renderers one Update merges (whole squares at a time).
     int mergeVerticesPerFrame = 12000;
 
@@ -103,7 +134,7 @@ private:
     static bool Mergeable(const Renderer& r);
     GroupKey KeyOf(const Renderer& r, const Watch& w, int cellX, int cellZ) const;
     void Leave(Watch& w, const Renderer* r);
-    static void Merge(Group& g);
+    static void Merge(Group& g, float partSize);
 
     std::unordered_map<const Renderer*, Watch> watched_;
     std::map<GroupKey, Group> groups_;

@@ -884,6 +884,34 @@ void GlRenderer::DrawMesh(const GpuMesh& g, int indices) {
     }
 }
 
+void GlRenderer::DrawRanges(const GpuMesh& g, const std::vector<std::pair<int, int>>& ranges) {
+    if (ranges.size() == 1 && ranges[0].first == 0) {
+        DrawMesh(g, ranges[0].second);
+        return;
+    }
+    rangeCounts_.clear();
+    rangeOffsets_.clear();
+    int triangles = 0;
+    for (const auto& [first, count] : ranges) {
+        const int n = std::min(count, g.indexCount - first);
+        if (n <= 0) continue;
+        rangeCounts_.push_back(n);
+        rangeOffsets_.push_back(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first) * sizeof(GLuint)));
+        triangles += n / 3;
+    }
+    if (rangeCounts_.empty()) return;
+    glBindVertexArray(g.vao);
+    glMultiDrawElements(GL_TRIANGLES, rangeCounts_.data(), GL_UNSIGNED_INT, rangeOffsets_.data(),
+                        static_cast<GLsizei>(rangeCounts_.size()));
+    ++stats_.drawCalls;
+    stats_.triangles += triangles;
+    trianglesSinceFlush_ += triangles;
+    if (flushTriangles > 0 && trianglesSinceFlush_ >= flushTriangles) {
+        glFlush();
+        trianglesSinceFlush_ = 0;
+    }
+}
+
 void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vector<Light*>& lights) {
     int targetW = 0, targetH = 0;
     if (cam.targetTexture) {
@@ -1175,13 +1203,31 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
         cam.orthographic ? 0.0f
                          : 2.0f * std::tan(0.5f * cam.VerticalFieldOfView(aspect) * Mathf::Deg2Rad) /
                                static_cast<float>(vh);
+    const Vector3 forward = cam.transform().forward();
     const auto drawBatch = [&](const StaticBatcher::Batch& b, const LampReach& lampReach) {
         // Far squares leave out the triangles too narrow to cover a pixel (seen from the box's nearest point).
         const Vector3 lo = b.bounds.center - b.bounds.extents, hi = b.bounds.center + b.bounds.extents;
         const Vector3 near{std::clamp(eye.x, lo.x, hi.x), std::clamp(eye.y, lo.y, hi.y),
                            std::clamp(eye.z, lo.z, hi.z)};
         const GpuMesh& g = Upload(b.mesh);
-        const int indices = b.IndicesFor(pixelAngle * (near - eye).magnitude());
+        const int keep = StaticBatcher::Batch::Keep(pixelAngle * (near - eye).magnitude());
+        // Of its cells only those the view may show, and of those the faces not turned away from the eye
+        // (the rasteriser would cull them only after shading their vertices); neighbours as one range.
+        ranges_.clear();
+        for (const StaticBatcher::Batch::Cell& cell : b.cells) {
+            if (!frustum.MayShow(cell.bounds) || (hidden && hidden->Hides(cell.bounds))) continue;
+            for (int k = cell.firstPart; k < cell.endPart; ++k) {
+                const StaticBatcher::Batch::Part& part = b.parts[static_cast<std::size_t>(k)];
+                if (cam.orthographic ? part.FacesAwayAlong(forward) : part.FacesAwayFrom(eye)) continue;
+                const int count = part.ends[static_cast<std::size_t>(keep)];
+                if (count <= 0) continue;
+                if (!ranges_.empty() && ranges_.back().first + ranges_.back().second == part.first)
+                    ranges_.back().second += count;
+                else
+                    ranges_.emplace_back(part.first, count);
+            }
+        }
+        if (ranges_.empty()) return;
         const bool blended = b.material && b.material->shading == Material::Shading::Transparent;
         withLamps(lampReach, blended, [&](int lampBits) {
             UseLit(VariantFor(b.material.get()) | lampBits);
@@ -1189,7 +1235,7 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
             current_->SetMat3("uNormalMat", Matrix4x4::identity());
             current_->Set("uShadowed", sun.shadows && b.receiveShadows ? 1 : 0);
             BindMaterial(b.material.get(), false);
-            DrawMesh(g, indices);
+            DrawRanges(g, ranges_);
         });
         ++stats_.mergedDraws;
     };

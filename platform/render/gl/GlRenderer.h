@@ -184,6 +184,11 @@ private:
     void LayCovered();
     void BindMaterial(const Material* m, bool doubleSided);
     void DrawMesh(const GpuMesh& g, int indices = -1);  // indices < 0: all
+    // Draws these ranges (first index, count) of the mesh's indices in one call.
+    void DrawRanges(const GpuMesh& g, const std::vector<std::pair<int, int>>& ranges);
+    std::vector<std::pair<int, int>> ranges_;
+    std::vector<int> rangeCounts_;
+    std::vector<const void*> rangeOffsets_;
 
     // The lit program's variants, built on first use: bit 0 shadows, bit 1 lamps, bit 2 two-sided, bit 3
     // untextured (no texture coordinates to carry, no fetch).

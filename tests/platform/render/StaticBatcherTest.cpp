@@ -209,8 +209,86 @@ TEST_F(StaticBatcherTest, FarViewsLeaveOutOnlyTheTrianglesTooNarrowToShow) {
     } cases[] = {{0.01f, 24}, {0.2f, 16}, {0.6f, 16}, {2.0f, 12}, {50.0f, 12}};
     for (const auto& c : cases)
         EXPECT_EQ(b.IndicesFor(c.metresPerPixel), 3 * c.triangles) << c.metresPerPixel << " m a pixel";
-    for (int i = 0; i < 36; ++i)
-        EXPECT_LT(b.mesh->vertices()[static_cast<std::size_t>(b.mesh->triangles()[i])].z, 8.0f);
+    // Each part runs widest first: the house's faces, then the kerb's.
+    for (const auto& part : b.parts)
+        for (int i = part.first; i < part.first + part.ends[3]; ++i)
+            EXPECT_EQ(b.mesh->vertices()[static_cast<std::size_t>(b.mesh->triangles()[i])].z < 8.0f,
+                      i < part.first + part.ends[0]);
+}
+
+TEST_F(StaticBatcherTest, AMergedSquareIsLaidByCellAndFacingSoAViewCanLeaveOutWhatFacesAway) {
+    auto paint = std::make_shared<Material>("Paint", Color(1, 1, 1));
+    // Two houses 20 m apart (two cells of 16 m) and a turned one beside the first.
+    Slab("West", {4, 5, 4}, {6, 10, 6}, paint);
+    Slab("East", {24, 5, 4}, {6, 10, 6}, paint);
+    Slab("Turned", {4, 2, 12}, {2, 4, 2}, paint)->transform().setRotation(Quaternion::Euler(0, 30, 0));
+    Settle();
+    ASSERT_EQ(batcher.batches().size(), 1u);
+    const StaticBatcher::Batch& b = *batcher.batches()[0];
+    ASSERT_EQ(b.cells.size(), 2u);
+    const Mesh& m = *b.mesh;
+    int indices = 0;
+    for (const auto& cell : b.cells) {
+        for (int k = cell.firstPart; k < cell.endPart; ++k) {
+            const auto& part = b.parts[static_cast<std::size_t>(k)];
+            EXPECT_EQ(part.first, indices) << "the parts follow one another";
+            indices += part.ends[3];
+            for (int i = part.first; i < part.first + part.ends[3]; i += 3) {
+                // Every triangle inside its part's box and its cell's, facing the part's way.
+                Vector3 corner[3];
+                for (int c = 0; c < 3; ++c) {
+                    corner[c] = m.vertices()[static_cast<std::size_t>(m.triangles()[i + c])];
+                    for (const Bounds* box : {&part.bounds, &cell.bounds})
+                        EXPECT_TRUE(Bounds(box->center, box->size() + Vector3::one() * 1e-4f).Contains(corner[c]));
+                }
+                const Vector3 n = Vector3::Cross(corner[1] - corner[0], corner[2] - corner[0]).normalized();
+                const Vector3 shade = m.normals()[static_cast<std::size_t>(m.triangles()[i])];
+                EXPECT_GT(Vector3::Dot(n, shade), 0.99f) << "the front is the side the normal points to";
+                if (part.facing == StaticBatcher::kAnyFacing) continue;
+                const float along[3] = {n.x, n.y, n.z};
+                EXPECT_GT(along[part.facing / 2] * (part.facing % 2 ? -1.0f : 1.0f), 0.999f);
+            }
+        }
+    }
+    EXPECT_EQ(indices, b.indices);
+    EXPECT_EQ(b.IndicesFor(0.0f), b.indices);
+    // The turned house's walls face no axis: they are left to the rasteriser.
+    int mixed = 0;
+    for (const auto& part : b.parts) mixed += part.facing == StaticBatcher::kAnyFacing ? part.ends[3] / 3 : 0;
+    EXPECT_EQ(mixed, 8);
+
+    // Seen from the street between the houses at eye height, or along a direction: which faces turn away.
+    const auto away = [&](int cell, int facing, Vector3 eye) {
+        for (int k = b.cells[static_cast<std::size_t>(cell)].firstPart; k < b.cells[static_cast<std::size_t>(cell)].endPart; ++k)
+            if (b.parts[static_cast<std::size_t>(k)].facing == facing)
+                return b.parts[static_cast<std::size_t>(k)].FacesAwayFrom(eye);
+        ADD_FAILURE() << "no part facing " << facing;
+        return false;
+    };
+    const Vector3 street{14, 1.5f, 4};
+    const struct {
+        int cell, facing;
+        Vector3 eye;
+        bool away;
+    } cases[] = {
+        {0, 0, street, false},             // west house's +x wall faces the street
+        {0, 1, street, true},              // its -x wall turns away
+        {1, 1, street, false},             // east house's -x wall faces the street
+        {1, 0, street, true},
+        {0, 2, street, true},              // roofs seen from below them
+        {0, 2, {14, 30, 4}, false},        // and from above
+        {0, 3, street, true},              // bottoms
+        {0, 4, street, true},              // the west house's +z wall (z = 7) from short of it
+        {0, 4, {14, 1.5f, 30}, false},     // and from beyond it
+        {0, 1, {1.5f, 1.5f, 4}, true},     // half a metre behind its -x wall (x = 1)
+        {0, 1, {1.005f, 1.5f, 4}, false},  // 5 mm behind: nearly edge on, left to the rasteriser
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(away(c.cell, c.facing, c.eye), c.away)
+            << "cell " << c.cell << " facing " << c.facing << " eye " << c.eye.x << "," << c.eye.y << "," << c.eye.z;
+    for (const auto& part : b.parts) {
+        EXPECT_EQ(part.FacesAwayAlong({0, -1, 0}), part.facing == 3) << "looking down only bottoms turn away";
+    }
 }
 
 }  // namespace

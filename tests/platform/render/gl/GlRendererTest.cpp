@@ -465,8 +465,9 @@ TEST_F(GlRendererTest, AFarViewLeavesOutTrianglesTooNarrowForAPixelWhileTheMapKe
     Box("FarKerb", {0, 0.01f, 200}, {8, 0.02f, 0.1f}, Color(1, 1, 1));
     for (int i = 0; i <= StaticBatcher::kSettleFrames + 2; ++i) renderer->RenderFrame(kW, kH);
     EXPECT_GT(renderer->lastStats().mergedDraws, 0);
-    EXPECT_EQ(renderer->lastStats().triangles - before, 2 * 12)
-        << "all of the near one, in the view and the map";
+    // Of the near one, every face not turned away: its top and front in the view, all but its bottom in the
+    // map (which looks straight down on its sides).
+    EXPECT_EQ(renderer->lastStats().triangles - before, 2 * 2 + 10);
 }
 
 }  // namespace

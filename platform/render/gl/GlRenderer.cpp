@@ -874,10 +874,14 @@ void GlRenderer::DrawMesh(const GpuMesh& g, int indices) {
     if (count <= 0) return;
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, count, g.indexType, nullptr);
+    Drawn(count / 3);
+}
+
+void GlRenderer::Drawn(int triangles) {
     ++stats_.drawCalls;
-    stats_.triangles += count / 3;
+    stats_.triangles += triangles;
     // The rasteriser's threads start on what is set up so far while the rest is issued.
-    trianglesSinceFlush_ += count / 3;
+    trianglesSinceFlush_ += triangles;
     if (flushTriangles > 0 && trianglesSinceFlush_ >= flushTriangles) {
         glFlush();
         trianglesSinceFlush_ = 0;
@@ -891,25 +895,20 @@ void GlRenderer::DrawRanges(const GpuMesh& g, const std::vector<std::pair<int, i
     }
     rangeCounts_.clear();
     rangeOffsets_.clear();
+    const std::uintptr_t bytes = g.indexType == GL_UNSIGNED_SHORT ? sizeof(GLushort) : sizeof(GLuint);
     int triangles = 0;
     for (const auto& [first, count] : ranges) {
         const int n = std::min(count, g.indexCount - first);
         if (n <= 0) continue;
         rangeCounts_.push_back(n);
-        rangeOffsets_.push_back(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first) * sizeof(GLuint)));
+        rangeOffsets_.push_back(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first) * bytes));
         triangles += n / 3;
     }
     if (rangeCounts_.empty()) return;
     glBindVertexArray(g.vao);
-    glMultiDrawElements(GL_TRIANGLES, rangeCounts_.data(), GL_UNSIGNED_INT, rangeOffsets_.data(),
+    glMultiDrawElements(GL_TRIANGLES, rangeCounts_.data(), g.indexType, rangeOffsets_.data(),
                         static_cast<GLsizei>(rangeCounts_.size()));
-    ++stats_.drawCalls;
-    stats_.triangles += triangles;
-    trianglesSinceFlush_ += triangles;
-    if (flushTriangles > 0 && trianglesSinceFlush_ >= flushTriangles) {
-        glFlush();
-        trianglesSinceFlush_ = 0;
-    }
+    Drawn(triangles);
 }
 
 void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vector<Light*>& lights) {

@@ -184,6 +184,8 @@ private:
     void LayCovered();
     void BindMaterial(const Material* m, bool doubleSided);
     void DrawMesh(const GpuMesh& g, int indices = -1);  // indices < 0: all
+    // Counts a draw call of this many triangles, and hands the work so far to the rasteriser now and then.
+    void Drawn(int triangles);
     // Draws these ranges (first index, count) of the mesh's indices in one call.
     void DrawRanges(const GpuMesh& g, const std::vector<std::pair<int, int>>& ranges);
     std::vector<std::pair<int, int>> ranges_;

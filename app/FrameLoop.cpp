@@ -295,6 +295,7 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
             std::vector<std::string> overlay;
             if (bindings.overlayShown()) overlay = KeyBindings::HelpLines(platform::Input::lastDevice());
             painter.Draw(w, h, static_cast<float>(wallDt), renderer, &map, overlay);
+            map.DrawAhead(renderer);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             if (sampled) glFinish();
             const Clock::time_point hud = Clock::now();

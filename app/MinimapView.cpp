@@ -24,6 +24,7 @@ constexpr float kHeight = 400.0f;  // metres above the target: above every build
 void MinimapView::Prepare(const platform::Minimap* shown) {
     ++frames_;
     covers_ = false;
+    shown_ = shown != nullptr;
     Camera* cam = object_ ? object_->GetComponent<Camera>() : nullptr;
     if (!shown) {
         if (cam) cam->setEnabled(false);
@@ -69,9 +70,21 @@ void MinimapView::Prepare(const platform::Minimap* shown) {
         frames_ = 1;  // the new picture draws at once
     }
     cam->orthographicSize = 0.5f * (shown->range() > 0.0f ? shown->range() : 1.0f);
+    // A first part whose rest was not drawn on the frame after it is finished by a whole picture now.
+    if (begun_ && frames_ % kEvery != 1) frames_ = 1;
     const bool draws = frames_ % kEvery == 1;
     cam->setEnabled(draws);
-    if (draws) ++pictures_;
+    if (draws) {
+        ++pictures_;
+        begun_ = false;
+    }
+}
+
+void MinimapView::DrawAhead(platform::GlRenderer& renderer) {
+    Camera* cam = object_ ? object_->GetComponent<Camera>() : nullptr;
+    if (!cam || !shown_ || (frames_ + 1) % kEvery != 1) return;
+    renderer.BeginPicture(*cam, kFirstPart);
+    begun_ = true;
 }
 
 unsigned MinimapView::Texture(const platform::GlRenderer& renderer) const {

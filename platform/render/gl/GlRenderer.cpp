@@ -911,7 +911,7 @@ void GlRenderer::DrawRanges(const GpuMesh& g, const std::vector<std::pair<int, i
     Drawn(triangles);
 }
 
-void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vector<Light*>& lights) {
+void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vector<Light*>& lights, Part part) {
     int targetW = 0, targetH = 0;
     if (cam.targetTexture) {
         GpuTexture& t = TextureEntry(cam.targetTexture);
@@ -944,7 +944,7 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
     }
     glScissor(passX0, passY0, passX1 - passX0, passY1 - passY0);
     glDepthMask(GL_TRUE);
-    switch (cam.clearFlags) {
+    switch (part == Part::kRest ? Camera::ClearFlags::Nothing : cam.clearFlags) {
         case Camera::ClearFlags::Skybox:
             glClearColor(skyColor.r, skyColor.g, skyColor.b, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -967,8 +967,9 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
     }
 
     const float aspect = cam.aspect(targetW, targetH);
-    const Matrix4x4 viewProj = cam.projectionMatrix(aspect) * cam.worldToCameraMatrix();
-    const Vector3 eye = cam.transform().position();
+    const Matrix4x4 viewProj =
+        part == Part::kRest ? picture_.viewProj : cam.projectionMatrix(aspect) * cam.worldToCameraMatrix();
+    const Vector3 eye = part == Part::kRest ? picture_.eye : cam.transform().position();
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -981,16 +982,24 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, sun.movingShadows ? movingShadow_.texture : noShadow_);
 
-    // The lamps nearest the camera.
+    // The lamps nearest the camera (a spread picture's rest: those of its first part).
     std::vector<const Light*> lamps;
-    for (const Light* l : lights)
-        if (l->type != Light::Type::Directional && l->intensity > 0.0f) lamps.push_back(l);
+    if (part != Part::kRest)
+        for (const Light* l : lights)
+            if (l->type != Light::Type::Directional && l->intensity > 0.0f) lamps.push_back(l);
     std::sort(lamps.begin(), lamps.end(), [&](const Light* a, const Light* b) {
         return (a->transform().position() - eye).sqrMagnitude() <
                (b->transform().position() - eye).sqrMagnitude();
     });
     if (lamps.size() > kMaxLamps) lamps.resize(kMaxLamps);
     std::array<float, 4 * kMaxLamps> posRange{}, colors{}, dirCos{};
+    int lampCount = static_cast<int>(lamps.size());
+    if (part == Part::kRest) {
+        lampCount = picture_.lampCount;
+        std::copy(picture_.posRange.begin(), picture_.posRange.end(), posRange.begin());
+        std::copy(picture_.colors.begin(), picture_.colors.end(), colors.begin());
+        std::copy(picture_.dirCos.begin(), picture_.dirCos.end(), dirCos.begin());
+    }
     for (std::size_t i = 0; i < lamps.size(); ++i) {
         const Light* l = lamps[i];
         Vector3 p = l->transform().position(), d = l->direction();
@@ -1016,13 +1025,14 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
         LampReach reach;
         const Vector3 lo = box.center - box.extents, hi = box.center + box.extents;
         float x0 = 1.0f, y0 = 1.0f, x1 = -1.0f, y1 = -1.0f;
-        for (const Light* l : lamps) {
-            const Vector3 p = l->transform().position();
+        for (int i = 0; i < lampCount; ++i) {
+            const Vector3 p{posRange[4 * i], posRange[4 * i + 1], posRange[4 * i + 2]};
+            const float range = posRange[4 * i + 3];
             const Vector3 nearest{std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y),
                                   std::clamp(p.z, lo.z, hi.z)};
-            if ((nearest - p).sqrMagnitude() >= l->range * l->range) continue;
+            if ((nearest - p).sqrMagnitude() >= range * range) continue;
             reach.any = true;
-            const Vector3 r{l->range, l->range, l->range};
+            const Vector3 r{range, range, range};
             const Vector3 cutLo{std::max(lo.x, p.x - r.x), std::max(lo.y, p.y - r.y), std::max(lo.z, p.z - r.z)};
             const Vector3 cutHi{std::min(hi.x, p.x + r.x), std::min(hi.y, p.y + r.y), std::min(hi.z, p.z + r.z)};
             for (int k = 0; k < 8 && !reach.everywhere; ++k) {
@@ -1073,7 +1083,6 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
     };
     ++cameraSerial_;
     current_ = nullptr;  // the shadow pass or the HUD used another program
-    const int lampCount = static_cast<int>(lamps.size());
     cameraUniforms_ = [&, viewProj, lampCount, posRange, colors, dirCos](GlShader& lit) {
         lit.Set("uViewProj", viewProj);
         lit.Set("uSky", Vector3{ambientSky.r, ambientSky.g, ambientSky.b});
@@ -1174,9 +1183,14 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
     };
     std::vector<Pending> opaque;
     opaque.reserve(items_.size());
+    // A spread picture's rest draws the squares its first part left (all of them if the city was merged
+    // again since), then what is blended.
+    const float drawnUpTo =
+        part == Part::kRest && picture_.generation == batcher_.generation() ? picture_.split : -1.0f;
     for (const StaticBatcher::Batch* b : batcher_.batches())
         if (inView(b->layer) && frustum.MayShow(b->bounds) && !occluded(b->bounds))
-            opaque.push_back({nullptr, b, (b->bounds.center - eye).sqrMagnitude(), lampsReach(b->bounds)});
+            if (const float d = (b->bounds.center - eye).sqrMagnitude(); d > drawnUpTo)
+                opaque.push_back({nullptr, b, d, lampsReach(b->bounds)});
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const RenderScene::Item& item = items_[i];
         if (merged_[i] || !inView(item.layer)) continue;
@@ -1194,15 +1208,15 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
         if (!frustum.MayShow(box) || occluded(box)) continue;
         const float distance = (box.center - eye).sqrMagnitude();
         const LampReach lampReach = lampsReach(box);
-        opaque.push_back({&item, nullptr, distance, lampReach});
-        if (anyTransparent) transparent.push_back({&item, nullptr, distance, lampReach});
+        if (part != Part::kRest) opaque.push_back({&item, nullptr, distance, lampReach});
+        if (anyTransparent && part != Part::kFirst) transparent.push_back({&item, nullptr, distance, lampReach});
     }
     // How many metres one pixel spans at one metre from the eye. A map (orthographic) keeps every line.
     const float pixelAngle =
         cam.orthographic ? 0.0f
                          : 2.0f * std::tan(0.5f * cam.VerticalFieldOfView(aspect) * Mathf::Deg2Rad) /
                                static_cast<float>(vh);
-    const Vector3 forward = cam.transform().forward();
+    const Vector3 forward = part == Part::kRest ? picture_.forward : cam.transform().forward();
     const auto drawBatch = [&](const StaticBatcher::Batch& b, const LampReach& lampReach) {
         // Far squares leave out the triangles too narrow to cover a pixel (seen from the box's nearest point).
         const Vector3 lo = b.bounds.center - b.bounds.extents, hi = b.bounds.center + b.bounds.extents;
@@ -1240,6 +1254,29 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
     };
     std::stable_sort(opaque.begin(), opaque.end(),
                      [](const Pending& a, const Pending& b) { return a.distance < b.distance; });
+    if (part == Part::kFirst) {
+        // The nearer share of the squares now, the others with the rest.
+        std::vector<float> squares;
+        for (const Pending& p : opaque)
+            if (p.batch) squares.push_back(p.distance);
+        const std::size_t now = static_cast<std::size_t>(
+            std::ceil(std::clamp(picture_.share, 0.0f, 1.0f) * static_cast<float>(squares.size())));
+        picture_.split = now == 0 ? -1.0f : squares[now - 1];
+        std::erase_if(opaque, [&](const Pending& p) { return p.batch && p.distance > picture_.split; });
+        picture_.camera = &cam;
+        picture_.target = cam.targetTexture;
+        picture_.frame = frameSerial_;
+        picture_.generation = batcher_.generation();
+        picture_.viewProj = viewProj;
+        picture_.eye = eye;
+        picture_.forward = forward;
+        picture_.lampCount = lampCount;
+        picture_.posRange.assign(posRange.begin(), posRange.end());
+        picture_.colors.assign(colors.begin(), colors.end());
+        picture_.dirCos.assign(dirCos.begin(), dirCos.end());
+    } else if (part == Part::kRest) {
+        picture_.camera.reset();
+    }
     for (const Pending& p : opaque) {
         if (p.batch)
             drawBatch(*p.batch, p.lamps);
@@ -1404,7 +1441,13 @@ void GlRenderer::RenderFrame(int width, int height) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (Camera* c : cameras) RenderCamera(*c, sun, lights);
+    for (Camera* c : cameras) {
+        // The rest of a picture begun last frame, else the whole of it.
+        const bool mine = picture_.camera == c;
+        const bool rest = mine && picture_.target.lock() == c->targetTexture && picture_.frame + 1 == frameSerial_;
+        if (mine && !rest) picture_.camera.reset();
+        RenderCamera(*c, sun, lights, rest ? Part::kRest : Part::kWhole);
+    }
     lastSun_ = sun;
     lastLights_ = std::move(lights);
     lastCameras_ = std::move(cameras);
@@ -1416,6 +1459,16 @@ void GlRenderer::RenderFrame(int width, int height) {
         glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, frameW_, frameH_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::BeginPicture(Camera& cam, float firstPartShare) {
+    if (!cam.targetTexture) return;
+    picture_.share = firstPartShare;
+    RenderCamera(cam, lastSun_, lastLights_, Part::kFirst);
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The rasteriser draws it while the next frame is worked out.
+    glFlush();
 }
 
 void GlRenderer::Present(int windowWidth, int windowHeight) {

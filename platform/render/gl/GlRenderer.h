@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -113,6 +114,13 @@ public:
     // top row 0), with nothing laid over them: for places listed in `covered` that the overlay did not cover
     // after all (a plate that went or moved).
     void RedrawRegions(const std::vector<Rect>& regions);
+    // Draws the first part of cam's picture now, for a camera drawing into a texture whose picture is spread
+    // over two frames (the map's): its target is cleared and gets the opaque moving things and the nearer
+    // squares of the still city (about firstPartShare of them). The next frame's RenderFrame, if cam draws
+    // then (enabled, the same target), adds the rest with this view and these lamps, so the picture is the
+    // one a single draw would have made now; any later frame draws it whole. Call it after the frame's
+    // overlay was painted (nothing reads the half-drawn target before the next frame).
+    void BeginPicture(Camera& cam, float firstPartShare = 0.5f);
     // Copies the frame to the current window's drawable of the given size.
     void Present(int windowWidth, int windowHeight);
     // The last frame, RGBA, top row first.
@@ -179,7 +187,10 @@ private:
     void GatherCasters();
     void DrawShadowCasters(ShadowMap& map, bool still);
     void RenderShadows(SunSetup& sun, Camera* focus);
-    void RenderCamera(Camera& cam, const SunSetup& sun, const std::vector<Light*>& lights);
+    // A spread picture's part (see BeginPicture): kFirst saves its view in picture_, kRest draws from it.
+    enum class Part { kWhole, kFirst, kRest };
+    void RenderCamera(Camera& cam, const SunSetup& sun, const std::vector<Light*>& lights,
+                      Part part = Part::kWhole);
     // Lays `covered` into the depth buffer of the scene frame at the near plane (inside the scissor).
     void LayCovered();
     void BindMaterial(const Material* m, bool doubleSided);
@@ -266,6 +277,20 @@ private:
     GpuMesh coveredMesh_;
     std::vector<Rect> coveredLaid_;  // what coveredMesh_ holds
     int coveredSceneW_ = 0, coveredSceneH_ = 0;
+    // The view of a spread picture's first part, for its rest on the next frame.
+    struct PicturePlan {
+        Ref<Camera> camera;
+        std::weak_ptr<Texture> target;
+        std::uint64_t frame = 0;       // frameSerial_ of the first part
+        std::uint64_t generation = 0;  // the batcher's, then
+        float share = 0.5f;
+        Matrix4x4 viewProj = Matrix4x4::identity();
+        Vector3 eye{}, forward{};
+        int lampCount = 0;
+        std::vector<float> posRange, colors, dirCos;
+        float split = 0.0f;  // squared distance from the eye: squares up to it were drawn
+    };
+    PicturePlan picture_;
     Material defaultMaterial_{"Default", Color(0.8f, 0.8f, 0.8f)};
     Stats stats_;
 };

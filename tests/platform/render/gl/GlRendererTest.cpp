@@ -176,6 +176,53 @@ TEST_F(GlRendererTest, AHiddenScreenDrawsOnlyIntoTextures) {
     EXPECT_GT(blue.b, 2 * blue.r) << "the map is drawn";
 }
 
+// The map's picture may be spread over two frames: the first part after one frame, the rest with the next,
+// from the first part's view and lamps, whatever moved in between. A first part whose rest was not drawn on
+// the very next frame is forgotten: the camera then draws its whole picture from where it is.
+TEST_F(GlRendererTest, APictureSpreadOverTwoFramesIsTheOneDrawnAtOnce) {
+    camera->setEnabled(false);  // the map's camera alone
+    // Still boxes in three more of the city's squares around the map's centre.
+    Box("NorthEast", {7, 0.5f, 7}, {1, 1, 1}, Color(0.9f, 0.9f, 0.2f));
+    Box("SouthWest", {-7, 0.5f, -7}, {1, 1, 1}, Color(0.2f, 0.9f, 0.9f));
+    Box("NorthWest", {-7, 0.5f, 7}, {1, 1, 1}, Color(0.9f, 0.2f, 0.9f));
+    for (int i = 0; i <= StaticBatcher::kSettleFrames + 2; ++i) renderer->RenderFrame(kW, kH);
+    const int squares = renderer->lastStats().mergedDraws;
+    ASSERT_GE(squares, 2);
+    const std::vector<std::uint8_t> whole = minimap->targetTexture->pixels();
+    const auto wholeAt = [&](Vector3 place) {
+        minimap->transform().setPosition(place);
+        renderer->RenderFrame(kW, kH);
+        return minimap->targetTexture->pixels();
+    };
+    const Vector3 home = minimap->transform().position(), aside = home + Vector3{3, 0, 1};
+    const std::vector<std::uint8_t> wholeAside = wholeAt(aside);
+    minimap->transform().setPosition(home);
+
+    const int before = renderer->lastStats().mergedDraws;  // the first part counts with the frame before
+    renderer->BeginPicture(*minimap, 0.5f);
+    const int first = renderer->lastStats().mergedDraws - before;
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, squares) << "the farther squares are left for the rest";
+    // Between the frames the camera moves on and the lamp goes dark.
+    minimap->transform().setPosition(aside);
+    lamp->intensity = 0;
+    renderer->RenderFrame(kW, kH);
+    EXPECT_EQ(renderer->lastStats().mergedDraws, squares - first);
+    EXPECT_TRUE(minimap->targetTexture->pixels() == whole) << "the picture of the first part's moment";
+
+    lamp->intensity = 3;
+    minimap->transform().setPosition(home);
+    renderer->BeginPicture(*minimap, 0.5f);
+    minimap->setEnabled(false);
+    renderer->RenderFrame(kW, kH);
+    minimap->setEnabled(true);
+    minimap->transform().setPosition(aside);
+    renderer->RenderFrame(kW, kH);
+    EXPECT_EQ(renderer->lastStats().mergedDraws, squares);
+    EXPECT_TRUE(minimap->targetTexture->pixels() == wholeAside) << "drawn whole from where it is now";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(GlRendererTest, SwitchingALampOffDarkensTheGroundUnderIt) {
     const Vector3 underLamp{0, 0, -4.5f};
     renderer->RenderFrame(kW, kH);

@@ -349,6 +349,8 @@ void GlRenderer::FreeBuffers(GpuMesh& g) {
 }
 
 GlRenderer::~GlRenderer() {
+    for (void* f : handOvers_)
+        if (f) glDeleteSync(static_cast<GLsync>(f));
     for (auto& [key, g] : meshes_) FreeBuffers(g);
     FreeBuffers(lineMesh_);
     FreeBuffers(warmMesh_);
@@ -882,10 +884,19 @@ void GlRenderer::Drawn(int triangles) {
     stats_.triangles += triangles;
     // The rasteriser's threads start on what is set up so far while the rest is issued.
     trianglesSinceFlush_ += triangles;
-    if (flushTriangles > 0 && trianglesSinceFlush_ >= flushTriangles) {
-        glFlush();
-        trianglesSinceFlush_ = 0;
+    if (flushTriangles > 0 && trianglesSinceFlush_ >= flushTriangles) HandOver();
+}
+
+void GlRenderer::HandOver() {
+    trianglesSinceFlush_ = 0;
+    // The oldest of the parts waiting must be drawn before this one is handed over.
+    if (auto* oldest = static_cast<GLsync>(handOvers_[nextHandOver_])) {
+        glClientWaitSync(oldest, 0, GLuint64(1'000'000'000));  // a second at most: never hang on a lost fence
+        glDeleteSync(oldest);
     }
+    handOvers_[nextHandOver_] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    nextHandOver_ = (nextHandOver_ + 1) % handOvers_.size();
+    glFlush();
 }
 
 void GlRenderer::DrawRanges(const GpuMesh& g, const std::vector<std::pair<int, int>>& ranges) {

@@ -224,6 +224,13 @@ private:
     std::uint64_t sourcesGeneration_ = 0;  // the batcher's generation DropMergedSources last looked at
     int litVariant_ = 0;  // of current_
     int trianglesSinceFlush_ = 0;
+    // Fences (GLsync) of the last hand-overs to the rasteriser. A software rasteriser keeps each part of the
+    // frame handed over (its binned triangles, a few megabytes) until it is drawn, and keeps the memory for
+    // the next frame: waiting for the oldest before handing over another bounds the parts waiting to four,
+    // where a whole frame's could pile up. Two waiting drew slower on two processors; four as fast as none.
+    std::array<void*, 4> handOvers_{};
+    std::size_t nextHandOver_ = 0;
+    void HandOver();
     GpuMesh warmMesh_;
     std::array<std::unique_ptr<GlShader>, kVariants> lit_;
     std::array<std::uint64_t, kVariants> litCamera_{};

@@ -26,6 +26,19 @@ std::uint64_t HashWords(const void* p, std::size_t n, std::uint64_t h) {
     return h;
 }
 
+// A vertex's fields (position, texture coordinate, colour) as one number, eight bytes at a time.
+std::uint64_t HashVertex(const ImDrawVert& v, std::uint64_t h) {
+    static_assert(sizeof(ImDrawVert) == 20, "position, texture coordinate and a 32-bit colour");
+    std::uint64_t a, b;
+    std::uint32_t c;
+    std::memcpy(&a, &v.pos, 8);
+    std::memcpy(&b, &v.uv, 8);
+    std::memcpy(&c, &v.col, 4);
+    h = (h ^ a) * 0x100000001b3ull;
+    h = (h ^ b) * 0x100000001b3ull;
+    return (h ^ c) * 0x100000001b3ull;
+}
+
 // The pixels ImGui's OpenGL backend lets a command paint: its clip rectangle turned into a scissor box the
 // way the backend does it (whole pixels, top-left origin; the backend turns y up and back).
 ImVec4 ScissorBox(const ImVec4& clip, int height) {
@@ -132,24 +145,32 @@ void HudTiles::Compare(const ImDrawData& data, const Version& version, int width
                     texture = Mix(Mix(kEmpty, reinterpret_cast<std::uintptr_t>(cmd.TextureId)), at);
                 }
                 std::uint64_t h = texture;
-                for (int k = 0; k < 3; ++k) h = HashWords(v[k], sizeof(ImDrawVert), h);
+                for (int k = 0; k < 3; ++k) h = HashVertex(*v[k], h);
                 const int c0 = std::max(0, static_cast<int>(std::floor(box.x / kTile)));
                 const int c1 = std::min(cols_ - 1, static_cast<int>(std::floor(box.z / kTile)));
                 const int r0 = std::max(0, static_cast<int>(std::floor(box.y / kTile)));
                 const int r1 = std::min(rows_ - 1, static_cast<int>(std::floor(box.w / kTile)));
-                for (int r = r0; r <= r1; ++r)
+                const int sx0 = static_cast<int>(scissor.x), sy0 = static_cast<int>(scissor.y);
+                const int sx1 = static_cast<int>(scissor.z), sy1 = static_cast<int>(scissor.w);
+                for (int r = r0; r <= r1; ++r) {
+                    const int ty0 = r * kTile, ty1 = ty0 + kTile;
                     for (int c = c0; c <= c1; ++c) {
-                        // What of the scissor box lies on this tile: a box that moves only
-                        // elsewhere (a bar's fill growing) leaves the tile as it was.
-                        const int clip[4] = {std::max(static_cast<int>(scissor.x), c * kTile),
-                                             std::max(static_cast<int>(scissor.y), r * kTile),
-                                             std::min(static_cast<int>(scissor.z), (c + 1) * kTile),
-                                             std::min(static_cast<int>(scissor.w), (r + 1) * kTile)};
+                        const int tx0 = c * kTile, tx1 = tx0 + kTile;
                         const std::size_t i = static_cast<std::size_t>(r * cols_ + c);
-                        now_[i] = HashWords(clip, sizeof(clip), Mix(now_[i], h));
+                        // What of the scissor box lies on this tile: a box that moves only
+                        // elsewhere (a bar's fill growing) leaves the tile as it was. Most boxes
+                        // hold the whole tile, which needs no more than the triangle.
+                        if (sx0 <= tx0 && sy0 <= ty0 && sx1 >= tx1 && sy1 >= ty1) {
+                            now_[i] = Mix(now_[i], h);
+                        } else {
+                            const int clip[4] = {std::max(sx0, tx0), std::max(sy0, ty0), std::min(sx1, tx1),
+                                                 std::min(sy1, ty1)};
+                            now_[i] = HashWords(clip, sizeof(clip), Mix(now_[i], h));
+                        }
                         used_[i] = 1;
                         if (live) dirty_[i] = 1;
                     }
+                }
             });
     changedTiles_ = shownTiles_ = 0;
     for (std::size_t i = 0; i < n; ++i) {

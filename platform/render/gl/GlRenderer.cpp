@@ -1032,11 +1032,48 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
     // lets the second draw replace just the pixels the first one left. Outside that rectangle the lamps add
     // nothing, so the picture is the same. Where such a box reaches behind the eye, or for a blended surface
     // (which must not mix twice), the lamps are drawn everywhere.
+    // Where on the view each lamp's range (a sphere) can fall, in NDC, when it lies wholly before the eye:
+    // for a lamp close to the camera this is much less than its box.
+    struct Outline {
+        bool known = false;
+        float x0 = -1, y0 = -1, x1 = 1, y1 = 1;
+    };
+    std::array<Outline, kMaxLamps> outlines{};
+    for (int i = 0; i < lampCount; ++i) {
+        const Vector3 c{posRange[4 * i], posRange[4 * i + 1], posRange[4 * i + 2]};
+        const float r2 = posRange[4 * i + 3] * posRange[4 * i + 3];
+        const auto dot3 = [&](int row, Vector3 v) {
+            return viewProj(row, 0) * v.x + viewProj(row, 1) * v.y + viewProj(row, 2) * v.z;
+        };
+        const Vector3 w3{viewProj(3, 0), viewProj(3, 1), viewProj(3, 2)};
+        const float w = dot3(3, c) + viewProj(3, 3);  // the centre's clip w
+        const float lead = w * w - r2 * dot3(3, w3);
+        if (w <= 0.0f || lead <= 1e-6f * w * w) continue;  // the sphere reaches the eye's plane
+        // The view's edge at NDC x is the plane row0 - x row3 (row1 for y); it touches the sphere where its
+        // distance from the centre is the range: a quadratic in x, whose roots bound the outline.
+        bool known = true;
+        const auto bounds = [&](int row, float& lo, float& hi) {
+            const Vector3 a3{viewProj(row, 0), viewProj(row, 1), viewProj(row, 2)};
+            const float a = dot3(row, c) + viewProj(row, 3);
+            const float half = a * w - r2 * dot3(row, w3);
+            const float disc = half * half - lead * (a * a - r2 * dot3(row, a3));
+            if (disc < 0.0f) {
+                known = false;
+                return;
+            }
+            lo = (half - std::sqrt(disc)) / lead;
+            hi = (half + std::sqrt(disc)) / lead;
+        };
+        Outline& e = outlines[i];
+        bounds(0, e.x0, e.x1);
+        bounds(1, e.y0, e.y1);
+        e.known = known;
+    }
     const auto lampsReach = [&](const Bounds& box) {
         LampReach reach;
         const Vector3 lo = box.center - box.extents, hi = box.center + box.extents;
         float x0 = 1.0f, y0 = 1.0f, x1 = -1.0f, y1 = -1.0f;
-        for (int i = 0; i < lampCount; ++i) {
+        for (int i = 0; i < lampCount && !reach.everywhere; ++i) {
             const Vector3 p{posRange[4 * i], posRange[4 * i + 1], posRange[4 * i + 2]};
             const float range = posRange[4 * i + 3];
             const Vector3 nearest{std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y),
@@ -1046,21 +1083,39 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
             const Vector3 r{range, range, range};
             const Vector3 cutLo{std::max(lo.x, p.x - r.x), std::max(lo.y, p.y - r.y), std::max(lo.z, p.z - r.z)};
             const Vector3 cutHi{std::min(hi.x, p.x + r.x), std::min(hi.y, p.y + r.y), std::min(hi.z, p.z + r.z)};
-            for (int k = 0; k < 8 && !reach.everywhere; ++k) {
+            // The box cut to the lamp's cube, projected; then no more than the sphere's own outline.
+            float lx0 = 1.0f, ly0 = 1.0f, lx1 = -1.0f, ly1 = -1.0f;
+            bool behind = false;
+            for (int k = 0; k < 8 && !behind; ++k) {
                 const Vector3 c{(k & 1) ? cutHi.x : cutLo.x, (k & 2) ? cutHi.y : cutLo.y, (k & 4) ? cutHi.z : cutLo.z};
                 float clip[4];
                 for (int row = 0; row < 4; ++row)
                     clip[row] = viewProj(row, 0) * c.x + viewProj(row, 1) * c.y + viewProj(row, 2) * c.z +
                                 viewProj(row, 3);
-                if (clip[3] <= 1e-3f) {
-                    reach.everywhere = true;
-                    break;
-                }
-                x0 = std::min(x0, clip[0] / clip[3]);
-                x1 = std::max(x1, clip[0] / clip[3]);
-                y0 = std::min(y0, clip[1] / clip[3]);
-                y1 = std::max(y1, clip[1] / clip[3]);
+                behind = clip[3] <= 1e-3f;
+                if (behind) break;
+                lx0 = std::min(lx0, clip[0] / clip[3]);
+                lx1 = std::max(lx1, clip[0] / clip[3]);
+                ly0 = std::min(ly0, clip[1] / clip[3]);
+                ly1 = std::max(ly1, clip[1] / clip[3]);
             }
+            const Outline& sphere = outlines[i];
+            if (behind && !sphere.known) {
+                reach.everywhere = true;
+                break;
+            }
+            if (behind) lx0 = ly0 = -1.0f, lx1 = ly1 = 1.0f;
+            if (sphere.known) {
+                lx0 = std::max(lx0, sphere.x0);
+                ly0 = std::max(ly0, sphere.y0);
+                lx1 = std::min(lx1, sphere.x1);
+                ly1 = std::min(ly1, sphere.y1);
+            }
+            if (lx1 < lx0 || ly1 < ly0) continue;  // the sphere's outline misses the box's
+            x0 = std::min(x0, lx0);
+            x1 = std::max(x1, lx1);
+            y0 = std::min(y0, ly0);
+            y1 = std::max(y1, ly1);
         }
         if (!reach.any || reach.everywhere) return reach;
         // Whole pixels round it, one more on each side, within the pass's scissor box.

@@ -255,6 +255,15 @@ TEST_F(GlRendererTest, ALampLightsAllItReachesAndNothingBeyond) {
         const Color lit = FramePixel(on, p), dark = FramePixel(off, p);
         EXPECT_GT(lit.r, dark.r + 0.03f) << "ground at " << p.x << ", " << p.z;
     }
+    // Near the edge of its reach, 5.5 m from it, a brighter lamp still adds a few levels.
+    lamp->setEnabled(true);
+    lamp->intensity = 30;
+    renderer->RenderFrame(kW, kH);
+    const std::vector<std::uint8_t> bright = renderer->ReadPixels();
+    for (const Vector3 p : {Vector3{5.36f, 0, -3}, Vector3{-5.36f, 0, -3}, Vector3{0, 0, 2.36f}, Vector3{2.6f, 0, 1.7f},
+                            Vector3{3.8f, 0, 0.8f}, Vector3{-3.8f, 0, 0.8f}})
+        EXPECT_GT(FramePixel(bright, p).r, FramePixel(off, p).r + 0.005f) << "ground at " << p.x << ", " << p.z;
+    lamp->intensity = 3;
     // More than 6 m from the lamp: the blue box's far top corner, the ribbon (blended) at both ends, the
     // ground beside it.
     for (const Vector3 p : {blue->transform().TransformPoint({0.8f, 1.0f, 0.8f}), Vector3{-4.5f, 0.05f, -7.4f},

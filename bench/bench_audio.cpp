@@ -1,10 +1,9 @@
 // What mixing costs. BM_MixEveryLoop plays every loop the driving scene can have at once (engine inside
-// and outside, indicator, reverse beep, music) through SDL2_mixer on SDL_AUDIODRIVER=dummy, re-pitching the
+// and outside, indicator, reverse beep, music) through SDL's device on SDL_AUDIODRIVER=dummy, re-pitching the
 // engine every frame and adding a one-shot three times a second, and reads the CPU time of the audio thread
 // per second of sound mixed. BM_Resample* time the per-voice re-pitching alone on a buffer.
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -18,7 +17,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/audio/MixerAudioBackend.h"
+#include "platform/audio/SdlAudioBackend.h"
 #include "platform/audio/PitchResampler.h"
 #include "platform/core/Core.h"
 
@@ -87,7 +86,7 @@ void BM_MixEveryLoop(benchmark::State& state) {
         }
     }
     Engine::Tick(1.0f / 60);
-    Mix_SetPostMix(CountPass, nullptr);
+    SdlAudioBackend::ObservePasses(CountPass, nullptr);
 
     const auto wall = std::chrono::seconds(3);
     for (auto _ : state) {
@@ -111,7 +110,7 @@ void BM_MixEveryLoop(benchmark::State& state) {
         state.counters["mixed_s_per_wall_s"] = mixed / seconds;
         state.counters["audio_cpu_ms_per_s"] = mixed > 0 ? cpuMs / mixed : 0.0;
     }
-    Mix_SetPostMix(nullptr, nullptr);
+    SdlAudioBackend::ObservePasses(nullptr, nullptr);
     AudioSystem::Get().UseSilent();
 }
 BENCHMARK(BM_MixEveryLoop)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

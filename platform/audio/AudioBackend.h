@@ -1,8 +1,8 @@
 #pragma once
 // What renders the sound. The audio system keeps the playback state (what plays on each source, where it
 // is, in simulated time) and tells the backend which voices to start, change and stop; a backend only makes
-// them heard. One backend is chosen at start-up: the silent one for tests and headless runs, the SDL2_mixer
-// one on a desktop with a sound device.
+// them heard. One backend is chosen at start-up: the silent one for tests and headless runs, SDL's device on a
+// desktop with a sound device.
 
 #include <cstdint>
 #include <string_view>
@@ -24,7 +24,7 @@ public:
     using VoiceId = std::uint32_t;  // 0 is never a voice
 
     virtual ~AudioBackend() = default;
-    // Short name for logs and reports ("silent", "sdl2_mixer").
+    // Short name for logs and reports ("silent", "sdl2").
     virtual std::string_view name() const = 0;
     // Starts clip at position seconds; returns its id, or 0 when it cannot be played.
     virtual VoiceId Start(const AudioClipPtr& clip, double position, const Params& params) = 0;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/MixerAudioBackend.h"
+#include "platform/audio/SdlAudioBackend.h"
 #include "platform/audio/SilentAudioBackend.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
@@ -42,15 +42,15 @@ void AudioSystem::Reset() {
 }
 
 bool AudioSystem::OpenDevice() {
-    if (backend_->name() == "sdl2_mixer") return true;
+    if (backend_->name() == "sdl2") return true;
     std::string error;
-    std::unique_ptr<MixerAudioBackend> mixer = MixerAudioBackend::Open(error);
-    if (!mixer) {
+    std::unique_ptr<SdlAudioBackend> device = SdlAudioBackend::Open(error);
+    if (!device) {
         Debug::LogWarning("audio: no sound device (" + error + "); playing silently");
         return false;
     }
-    Debug::Log("audio: playing through SDL2_mixer at " + std::to_string(mixer->deviceRate()) + " Hz");
-    UseBackend(std::move(mixer));
+    Debug::Log("audio: playing through SDL at " + std::to_string(device->deviceRate()) + " Hz");
+    UseBackend(std::move(device));
     return true;
 }
 

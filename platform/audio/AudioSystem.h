@@ -21,7 +21,7 @@ public:
     // The service, added to the frame loop on first use.
     static AudioSystem& Get();
 
-    // Plays through SDL2_mixer on the default device (SDL_AUDIODRIVER honoured). When no device opens,
+    // Plays through SDL's default device (SDL_AUDIODRIVER honoured). When no device opens,
     // keeps the silent backend and logs why. True when a device is open.
     bool OpenDevice();
     // Back to the silent backend, closing any device (call before the program exits).

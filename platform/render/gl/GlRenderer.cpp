@@ -1271,7 +1271,7 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
                 box.Encapsulate(drawn);
             }
         }
-        if (!frustum.MayShow(box) || occluded(box)) continue;
+        if ((part == Part::kRest && !anyTransparent) || !frustum.MayShow(box) || occluded(box)) continue;
         const float distance = (box.center - eye).sqrMagnitude();
         const LampReach lampReach = lampsReach(box);
         if (part != Part::kRest) opaque.push_back({&item, nullptr, distance, lampReach});

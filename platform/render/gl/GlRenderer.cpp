@@ -328,6 +328,17 @@ struct LampReach {
     GLsizei w = 0, h = 0;
 };
 
+// Whether a lamp (position and range, four floats each) reaches a box.
+bool LampsReach(const Bounds& box, const float* posRange, int lampCount) {
+    const Vector3 lo = box.center - box.extents, hi = box.center + box.extents;
+    for (int i = 0; i < lampCount; ++i) {
+        const Vector3 p{posRange[4 * i], posRange[4 * i + 1], posRange[4 * i + 2]};
+        const Vector3 nearest{std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y), std::clamp(p.z, lo.z, hi.z)};
+        if ((nearest - p).sqrMagnitude() < posRange[4 * i + 3] * posRange[4 * i + 3]) return true;
+    }
+    return false;
+}
+
 // World matrix to the one that carries normals: the inverse transpose.
 Matrix4x4 NormalMatrix(const Matrix4x4& m) {
     return m.inverse().transpose();
@@ -1292,29 +1303,39 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
         const int keep = StaticBatcher::Batch::Keep(pixelAngle * (near - eye).magnitude());
         // Of its cells only those the view may show, and of those the faces not turned away from the eye
         // (the rasteriser would cull them only after shading their vertices); neighbours as one range.
+        // The lamps' second pass takes only the cells they reach: the others would come out the same.
         ranges_.clear();
+        litRanges_.clear();
+        const auto add = [](std::vector<std::pair<int, int>>& ranges, int first, int count) {
+            if (!ranges.empty() && ranges.back().first + ranges.back().second == first)
+                ranges.back().second += count;
+            else
+                ranges.emplace_back(first, count);
+        };
         for (const StaticBatcher::Batch::Cell& cell : b.cells) {
             if (!frustum.MayShow(cell.bounds) || (hidden && hidden->Hides(cell.bounds))) continue;
+            const bool lit = lampReach.any && LampsReach(cell.bounds, posRange.data(), lampCount);
             for (int k = cell.firstPart; k < cell.endPart; ++k) {
                 const StaticBatcher::Batch::Part& part = b.parts[static_cast<std::size_t>(k)];
                 if (cam.orthographic ? part.FacesAwayAlong(forward) : part.FacesAwayFrom(eye)) continue;
                 const int count = part.ends[static_cast<std::size_t>(keep)];
                 if (count <= 0) continue;
-                if (!ranges_.empty() && ranges_.back().first + ranges_.back().second == part.first)
-                    ranges_.back().second += count;
-                else
-                    ranges_.emplace_back(part.first, count);
+                add(ranges_, part.first, count);
+                if (lit) add(litRanges_, part.first, count);
             }
         }
         if (ranges_.empty()) return;
         const bool blended = b.material && b.material->shading == Material::Shading::Transparent;
         withLamps(lampReach, blended, [&](int lampBits) {
+            // Drawn once for all (no second pass): every cell with the lamps.
+            const bool second = (lampBits & kLamps) && !blended && !lampReach.everywhere;
+            if (second && litRanges_.empty()) return;
             UseLit(VariantFor(b.material.get()) | lampBits);
             current_->Set("uModel", Matrix4x4::identity());
             current_->SetMat3("uNormalMat", Matrix4x4::identity());
             current_->Set("uShadowed", sun.shadows && b.receiveShadows ? 1 : 0);
             BindMaterial(b.material.get(), false);
-            DrawRanges(g, ranges_);
+            DrawRanges(g, second ? litRanges_ : ranges_);
         });
         ++stats_.mergedDraws;
     };

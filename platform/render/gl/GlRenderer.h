@@ -199,7 +199,7 @@ private:
     void Drawn(int triangles);
     // Draws these ranges (first index, count) of the mesh's indices in one call.
     void DrawRanges(const GpuMesh& g, const std::vector<std::pair<int, int>>& ranges);
-    std::vector<std::pair<int, int>> ranges_;
+    std::vector<std::pair<int, int>> ranges_, litRanges_;
     std::vector<int> rangeCounts_;
     std::vector<const void*> rangeOffsets_;
 

@@ -241,37 +241,45 @@ TEST_F(GlRendererTest, SwitchingALampOffDarkensTheGroundUnderIt) {
 // A lamp's light is worked out only where it can reach: the ground is lit out to the edge of its range all
 // round it, and whatever lies beyond (the far side of a box it reaches, the blended ribbon's far end) looks
 // as it does with the lamp off.
+// Drawn on its own and merged with the still city (the lamps' second pass takes the cells they reach).
 TEST_F(GlRendererTest, ALampLightsAllItReachesAndNothingBeyond) {
     renderer->shadows = false;
     lamp->gameObject()->GetComponent<MeshRenderer>()->setEnabled(false);  // its glowing ball
-    renderer->RenderFrame(kW, kH);
-    const std::vector<std::uint8_t> on = renderer->ReadPixels();
-    lamp->setEnabled(false);
-    renderer->RenderFrame(kW, kH);
-    const std::vector<std::uint8_t> off = renderer->ReadPixels();
+    for (const bool merged : {false, true}) {
+        SCOPED_TRACE(merged ? "merged ground" : "lone ground");
+        lamp->setEnabled(true);
+        lamp->intensity = 3;
+        // What keeps still joins the merged city after a while.
+        for (int frame = 0; frame < (merged ? StaticBatcher::kSettleFrames + 5 : 1); ++frame)
+            renderer->RenderFrame(kW, kH);
+        EXPECT_EQ(renderer->lastStats().mergedDraws > 0, merged);
+        const std::vector<std::uint8_t> on = renderer->ReadPixels();
+        lamp->setEnabled(false);
+        renderer->RenderFrame(kW, kH);
+        const std::vector<std::uint8_t> off = renderer->ReadPixels();
 
-    // The lamp hangs 1.2 m over (0, -3) with a range of 6 m: these ground points are 3.9-4.1 m from it.
-    for (const Vector3 p : {Vector3{3.7f, 0, -3}, Vector3{-3.7f, 0, -3}, Vector3{0, 0, -6.7f}, Vector3{0, 0, 0.7f}}) {
-        const Color lit = FramePixel(on, p), dark = FramePixel(off, p);
-        EXPECT_GT(lit.r, dark.r + 0.03f) << "ground at " << p.x << ", " << p.z;
-    }
-    // Near the edge of its reach, 5.5 m from it, a brighter lamp still adds a few levels.
-    lamp->setEnabled(true);
-    lamp->intensity = 30;
-    renderer->RenderFrame(kW, kH);
-    const std::vector<std::uint8_t> bright = renderer->ReadPixels();
-    for (const Vector3 p : {Vector3{5.36f, 0, -3}, Vector3{-5.36f, 0, -3}, Vector3{0, 0, 2.36f}, Vector3{2.6f, 0, 1.7f},
-                            Vector3{3.8f, 0, 0.8f}, Vector3{-3.8f, 0, 0.8f}})
-        EXPECT_GT(FramePixel(bright, p).r, FramePixel(off, p).r + 0.005f) << "ground at " << p.x << ", " << p.z;
-    lamp->intensity = 3;
-    // More than 6 m from the lamp: the blue box's far top corner, the ribbon (blended) at both ends, the
-    // ground beside it.
-    for (const Vector3 p : {blue->transform().TransformPoint({0.8f, 1.0f, 0.8f}), Vector3{-4.5f, 0.05f, -7.4f},
-                            Vector3{5.2f, 0.05f, 7.4f}, Vector3{-6, 0, 4}, Vector3{7, 0, -3}}) {
-        const Color lit = FramePixel(on, p), dark = FramePixel(off, p);
-        EXPECT_EQ(lit.r, dark.r) << p.x << ", " << p.y << ", " << p.z;
-        EXPECT_EQ(lit.g, dark.g) << p.x << ", " << p.y << ", " << p.z;
-        EXPECT_EQ(lit.b, dark.b) << p.x << ", " << p.y << ", " << p.z;
+        // The lamp hangs 1.2 m over (0, -3) with a range of 6 m: these ground points are 3.9-4.1 m from it.
+        for (const Vector3 p : {Vector3{3.7f, 0, -3}, Vector3{-3.7f, 0, -3}, Vector3{0, 0, -6.7f}, Vector3{0, 0, 0.7f}}) {
+            const Color lit = FramePixel(on, p), dark = FramePixel(off, p);
+            EXPECT_GT(lit.r, dark.r + 0.03f) << "ground at " << p.x << ", " << p.z;
+        }
+        // Near the edge of its reach, 5.5 m from it, a brighter lamp still adds a few levels.
+        lamp->setEnabled(true);
+        lamp->intensity = 30;
+        renderer->RenderFrame(kW, kH);
+        const std::vector<std::uint8_t> bright = renderer->ReadPixels();
+        for (const Vector3 p : {Vector3{5.36f, 0, -3}, Vector3{-5.36f, 0, -3}, Vector3{0, 0, 2.36f},
+                                Vector3{2.6f, 0, 1.7f}, Vector3{3.8f, 0, 0.8f}, Vector3{-3.8f, 0, 0.8f}})
+            EXPECT_GT(FramePixel(bright, p).r, FramePixel(off, p).r + 0.005f) << "ground at " << p.x << ", " << p.z;
+        // More than 6 m from the lamp: the blue box's far top corner, the ribbon (blended) at both ends, the
+        // ground beside it.
+        for (const Vector3 p : {blue->transform().TransformPoint({0.8f, 1.0f, 0.8f}), Vector3{-4.5f, 0.05f, -7.4f},
+                                Vector3{5.2f, 0.05f, 7.4f}, Vector3{-6, 0, 4}, Vector3{7, 0, -3}}) {
+            const Color lit = FramePixel(on, p), dark = FramePixel(off, p);
+            EXPECT_EQ(lit.r, dark.r) << p.x << ", " << p.y << ", " << p.z;
+            EXPECT_EQ(lit.g, dark.g) << p.x << ", " << p.y << ", " << p.z;
+            EXPECT_EQ(lit.b, dark.b) << p.x << ", " << p.y << ", " << p.z;
+        }
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

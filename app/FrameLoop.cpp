@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -86,6 +87,13 @@ struct Timings {
     // The scene's first frame (uploads, the first shader builds) and the slowest of the rest of its first second.
     double first = 0, worstInFirstSecond = 0;
     long long draws = 0, triangles = 0, cityShadowBakes = 0, lampRedraws = 0;
+    // Frames as played after the first second by what they drew beyond the view: kinds[map + 2 * lamps],
+    // map: a second camera drew (the small map), lamps: the lamps' second pass ran.
+    struct Kind {
+        long long frames = 0, slow = 0;
+        double seconds = 0;
+    };
+    std::array<Kind, 4> kinds{};
 };
 
 }  // namespace
@@ -320,6 +328,11 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
                     if (res.frames > kBenchSettleFrames) {
                         t.worstAfterFirstSecond = std::max(t.worstAfterFirstSecond, frame);
                         if (frame > kSlowFrameSeconds) ++t.slowAfterFirstSecond;
+                        const platform::GlRenderer::Stats& drew = renderer.lastStats();
+                        Timings::Kind& k = t.kinds[(drew.cameras > 1 ? 1 : 0) + (drew.lampRedraws > 0 ? 2 : 0)];
+                        ++k.frames;
+                        k.seconds += frame;
+                        if (frame > kSlowFrameSeconds) ++k.slow;
                     } else {
                         t.worstInFirstSecond = std::max(t.worstInFirstSecond, frame);
                     }
@@ -385,6 +398,18 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
                     static_cast<double>(t.triangles) / drawn, t.cityShadowBakes,
                     100.0 * static_cast<double>(platform::RenderScene::gatherCount() - gathersAtStart) / drawn,
                     platform::RenderQuality::Name(platform::RenderQuality::Current()));
+        // What the slow frames drew: the small map's camera, the lamps' second pass, both or neither.
+        std::printf("benchmark: frames from the second second on, mean and over %.1f ms:", 1000.0 * kSlowFrameSeconds);
+        const char* const kindNames[4] = {"view only", "with the map", "with lamps", "with the map and lamps"};
+        const char* separator = "";
+        for (std::size_t k = 0; k < t.kinds.size(); ++k) {
+            const Timings::Kind& kind = t.kinds[k];
+            if (kind.frames == 0) continue;
+            std::printf("%s %s %lld, %.1f ms, %lld over", separator, kindNames[k], kind.frames,
+                        1000.0 * kind.seconds / static_cast<double>(kind.frames), kind.slow);
+            separator = ";";
+        }
+        std::printf("\n");
         std::printf("benchmark: launch to first frame %.0f ms; the first frame %.0f ms, the slowest after it in the "
                     "first second %.0f ms\n",
                     1000.0 * res.launchToFirstFrameSeconds, 1000.0 * t.first, 1000.0 * t.worstInFirstSecond);

@@ -58,7 +58,7 @@ void GlShader::Use() const {
 }
 
 int GlShader::Location(const char* name) {
-    auto it = locations_.find(name);
+    auto it = locations_.find(std::string_view(name));
     if (it != locations_.end()) return it->second;
     int loc = glGetUniformLocation(program_, name);
     locations_.emplace(name, loc);

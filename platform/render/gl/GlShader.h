@@ -1,7 +1,9 @@
 #pragma once
 // One linked GLSL program with its uniform locations looked up once and kept.
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/core/Math.h"
@@ -34,7 +36,12 @@ public:
 private:
     int Location(const char* name);
     unsigned program_ = 0;
-    std::unordered_map<std::string, int> locations_;
+    // Looked up by the caller's text as it is (no string made for each uniform set, many a frame).
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> locations_;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "app/ScriptRunner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -103,10 +104,17 @@ GameObject* ScriptRunner::FindWidget(const std::string& name) {
     }
     const auto found = byName.find(name);
     if (found == byName.end()) return nullptr;
+    const auto usable = [](const GameObject* g) {
+        return !g->isDestroyed() && !g->isTemplate() && g->activeInHierarchy();
+    };
+    // The one widget by that name is the answer whatever lies over it: no need to ask what a finger at
+    // its centre would reach.
+    if (std::count_if(found->second.begin(), found->second.end(), usable) == 1)
+        return *std::find_if(found->second.begin(), found->second.end(), usable);
     GameObject* last = nullptr;
     EventSystem* es = EventSystem::current();
     for (GameObject* g : found->second) {
-        if (g->isDestroyed() || g->isTemplate() || !g->activeInHierarchy()) continue;
+        if (!usable(g)) continue;
         if (es) {
             const Vector2 c = WidgetCentre(*g);
             GameObject* reached = es->WidgetAt(c, Screen::size());

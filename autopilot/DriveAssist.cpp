@@ -358,7 +358,9 @@ void DriveAssist::StartLeg(std::size_t index) {
 Vector3 DriveAssist::PointAt(float s) const {
     if (points_.empty()) return {};
     if (s <= 0.0f) return points_.front();
-    for (std::size_t k = 1; k < points_.size(); ++k)
+    // The distances along the way only grow: the first point at or past s is found by halving.
+    const auto first = std::partition_point(along_.begin() + 1, along_.end(), [s](float a) { return !(a >= s); });
+    for (std::size_t k = static_cast<std::size_t>(first - along_.begin()); k < points_.size(); ++k)
         if (along_[k] >= s) {
             const float l = along_[k] - along_[k - 1];
             return l > 1e-4f ? points_[k - 1] + (points_[k] - points_[k - 1]) * ((s - along_[k - 1]) / l)
@@ -403,8 +405,13 @@ bool DriveAssist::AmberShowing(const GameObject* line) {
 bool DriveAssist::Near(Vector3 p, float from, float to, float& at, float& off) const {
     p = Flat(p);
     off = 1e30f;
-    for (std::size_t k = 0; k + 1 < points_.size(); ++k) {
-        if (along_[k + 1] < from || along_[k] > to) continue;
+    if (points_.size() < 2) return false;
+    // Only the stretches between from and to: they lie together, as the distances along the way only grow.
+    const auto first =
+        std::partition_point(along_.begin() + 1, along_.end(), [from](float a) { return a < from; });
+    for (std::size_t k = static_cast<std::size_t>(first - along_.begin()) - 1; k + 1 < points_.size(); ++k) {
+        if (along_[k] > to) break;
+        if (along_[k + 1] < from) continue;
         const Vector3 a = points_[k], ab = points_[k + 1] - a;
         const float l2 = ab.sqrMagnitude();
         const float u = l2 > 1e-6f ? std::clamp(Vector3::Dot(p - a, ab) / l2, 0.0f, 1.0f) : 0.0f;
@@ -427,7 +434,9 @@ float DriveAssist::WantedSpeed(float s, float speed) {
         wanted = std::max(limits_[static_cast<std::size_t>(segment_)],
                           limits_[static_cast<std::size_t>(segment_ + 1)]);
     // Speed limits ahead, reached with easy braking.
-    for (std::size_t k = 0; k < points_.size(); ++k) {
+    const auto behind =
+        std::partition_point(along_.begin(), along_.end(), [s](float a) { return a - s < -1.0f; });
+    for (std::size_t k = static_cast<std::size_t>(behind - along_.begin()); k < points_.size(); ++k) {
         const float ahead = along_[k] - s;
         if (ahead < -1.0f) continue;
         const float reach = std::sqrt(limits_[k] * limits_[k] + 2.0f * kEasyBraking * std::max(0.0f, ahead));

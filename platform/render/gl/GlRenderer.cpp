@@ -328,13 +328,24 @@ struct LampReach {
     GLsizei w = 0, h = 0;
 };
 
-// Whether a lamp (position and range, four floats each) reaches a box.
-bool LampsReach(const Bounds& box, const float* posRange, int lampCount) {
+// Where a lamp can light: within its range of its position, and for a spot within its cone too (the box
+// round the pyramid from the lamp to a square across the cone at that range).
+struct LampSpace {
+    Vector3 position;
+    float range = 0.0f;
+    Vector3 lo, hi;
+};
+
+// Whether a lamp reaches a box.
+bool LampsReach(const Bounds& box, const LampSpace* lamps, int lampCount) {
     const Vector3 lo = box.center - box.extents, hi = box.center + box.extents;
     for (int i = 0; i < lampCount; ++i) {
-        const Vector3 p{posRange[4 * i], posRange[4 * i + 1], posRange[4 * i + 2]};
+        const LampSpace& l = lamps[i];
+        const Vector3 p = l.position;
         const Vector3 nearest{std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y), std::clamp(p.z, lo.z, hi.z)};
-        if ((nearest - p).sqrMagnitude() < posRange[4 * i + 3] * posRange[4 * i + 3]) return true;
+        if ((nearest - p).sqrMagnitude() >= l.range * l.range) continue;
+        if (lo.x <= l.hi.x && hi.x >= l.lo.x && lo.y <= l.hi.y && hi.y >= l.lo.y && lo.z <= l.hi.z && hi.z >= l.lo.z)
+            return true;
     }
     return false;
 }
@@ -1080,6 +1091,56 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
         bounds(1, e.y0, e.y1);
         e.known = known;
     }
+    std::array<LampSpace, kMaxLamps> spaces{};
+    for (int i = 0; i < lampCount; ++i) {
+        LampSpace& l = spaces[i];
+        l.position = {posRange[4 * i], posRange[4 * i + 1], posRange[4 * i + 2]};
+        l.range = posRange[4 * i + 3];
+        const Vector3 reach{l.range, l.range, l.range};
+        l.lo = l.position - reach;
+        l.hi = l.position + reach;
+        // A spot adds nothing outside its cone (where the shader's dot(-l, d) is at most its cosine).
+        const Vector3 d{dirCos[4 * i], dirCos[4 * i + 1], dirCos[4 * i + 2]};
+        const float length = d.magnitude();
+        if (dirCos[4 * i + 3] < -1.5f || length <= 0.0f) continue;
+        const float cosine = dirCos[4 * i + 3] / length;
+        if (cosine <= 0.2f || cosine > 1.0f) continue;
+        const Vector3 axis = d * (1.0f / length);
+        const Vector3 u = Vector3::Cross(axis, std::fabs(axis.y) < 0.9f ? Vector3::up() : Vector3{1, 0, 0}).normalized();
+        const Vector3 v = Vector3::Cross(axis, u);
+        const float across = l.range * std::sqrt(1.0f - cosine * cosine) / cosine;
+        std::array<Vector3, 5> tip{l.position};
+        for (int k = 0; k < 4; ++k)
+            tip[static_cast<std::size_t>(k + 1)] =
+                l.position + axis * l.range + u * ((k & 1) ? across : -across) + v * ((k & 2) ? across : -across);
+        Vector3 lo = tip[0], hi = tip[0];
+        float x0 = 1.0f, y0 = 1.0f, x1 = -1.0f, y1 = -1.0f;
+        bool before = true;  // every point before the eye
+        for (const Vector3& q : tip) {
+            lo = {std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z)};
+            hi = {std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z)};
+            const float cw = viewProj(3, 0) * q.x + viewProj(3, 1) * q.y + viewProj(3, 2) * q.z + viewProj(3, 3);
+            if (cw <= 1e-3f) {
+                before = false;
+                continue;
+            }
+            const float cx = viewProj(0, 0) * q.x + viewProj(0, 1) * q.y + viewProj(0, 2) * q.z + viewProj(0, 3);
+            const float cy = viewProj(1, 0) * q.x + viewProj(1, 1) * q.y + viewProj(1, 2) * q.z + viewProj(1, 3);
+            x0 = std::min(x0, cx / cw);
+            x1 = std::max(x1, cx / cw);
+            y0 = std::min(y0, cy / cw);
+            y1 = std::max(y1, cy / cw);
+        }
+        l.lo = {std::max(l.lo.x, lo.x), std::max(l.lo.y, lo.y), std::max(l.lo.z, lo.z)};
+        l.hi = {std::min(l.hi.x, hi.x), std::min(l.hi.y, hi.y), std::min(l.hi.z, hi.z)};
+        if (!before) continue;
+        Outline& e = outlines[i];
+        if (!e.known) e = {true, x0, y0, x1, y1};
+        e.x0 = std::max(e.x0, x0);
+        e.y0 = std::max(e.y0, y0);
+        e.x1 = std::min(e.x1, x1);
+        e.y1 = std::min(e.y1, y1);
+    }
     const auto lampsReach = [&](const Bounds& box) {
         LampReach reach;
         const Vector3 lo = box.center - box.extents, hi = box.center + box.extents;
@@ -1090,11 +1151,12 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
             const Vector3 nearest{std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y),
                                   std::clamp(p.z, lo.z, hi.z)};
             if ((nearest - p).sqrMagnitude() >= range * range) continue;
+            const LampSpace& space = spaces[i];
+            const Vector3 cutLo{std::max(lo.x, space.lo.x), std::max(lo.y, space.lo.y), std::max(lo.z, space.lo.z)};
+            const Vector3 cutHi{std::min(hi.x, space.hi.x), std::min(hi.y, space.hi.y), std::min(hi.z, space.hi.z)};
+            if (cutLo.x > cutHi.x || cutLo.y > cutHi.y || cutLo.z > cutHi.z) continue;
             reach.any = true;
-            const Vector3 r{range, range, range};
-            const Vector3 cutLo{std::max(lo.x, p.x - r.x), std::max(lo.y, p.y - r.y), std::max(lo.z, p.z - r.z)};
-            const Vector3 cutHi{std::min(hi.x, p.x + r.x), std::min(hi.y, p.y + r.y), std::min(hi.z, p.z + r.z)};
-            // The box cut to the lamp's cube, projected; then no more than the sphere's own outline.
+            // The box cut to where the lamp can light, projected; then no more than the lamp's own outline.
             float lx0 = 1.0f, ly0 = 1.0f, lx1 = -1.0f, ly1 = -1.0f;
             bool behind = false;
             for (int k = 0; k < 8 && !behind; ++k) {
@@ -1314,7 +1376,7 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
         };
         for (const StaticBatcher::Batch::Cell& cell : b.cells) {
             if (!frustum.MayShow(cell.bounds) || (hidden && hidden->Hides(cell.bounds))) continue;
-            const bool lit = lampReach.any && LampsReach(cell.bounds, posRange.data(), lampCount);
+            const bool lit = lampReach.any && LampsReach(cell.bounds, spaces.data(), lampCount);
             for (int k = cell.firstPart; k < cell.endPart; ++k) {
                 const StaticBatcher::Batch::Part& part = b.parts[static_cast<std::size_t>(k)];
                 if (cam.orthographic ? part.FacesAwayAlong(forward) : part.FacesAwayFrom(eye)) continue;

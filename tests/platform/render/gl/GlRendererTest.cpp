@@ -284,6 +284,29 @@ TEST_F(GlRendererTest, ALampLightsAllItReachesAndNothingBeyond) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A spot lights its cone, which is all the lamps' second pass then redraws.
+TEST_F(GlRendererTest, ASpotLightsTheGroundInItsConeAndNothingBehindIt) {
+    renderer->shadows = false;
+    lamp->gameObject()->GetComponent<MeshRenderer>()->setEnabled(false);
+    lamp->type = Light::Type::Spot;
+    lamp->spotAngle = 60;
+    lamp->intensity = 30;
+    lamp->transform().setRotation(Quaternion::Euler(45, 0, 0));  // from 1.2 m up, down onto (0, -1.8)
+    renderer->RenderFrame(kW, kH);
+    const std::vector<std::uint8_t> on = renderer->ReadPixels();
+    lamp->setEnabled(false);
+    renderer->RenderFrame(kW, kH);
+    const std::vector<std::uint8_t> off = renderer->ReadPixels();
+    for (const Vector3 p : {Vector3{0, 0, -1.8f}, Vector3{0.5f, 0, -1.8f}, Vector3{-0.5f, 0, -1.8f}, Vector3{0, 0, -1.3f}})
+        EXPECT_GT(FramePixel(on, p).r, FramePixel(off, p).r + 0.03f) << "in the cone: " << p.x << ", " << p.z;
+    for (const Vector3 p : {Vector3{0, 0, -4.5f}, Vector3{2.5f, 0, -3}, Vector3{-2.5f, 0, -3}}) {
+        const Color lit = FramePixel(on, p), dark = FramePixel(off, p);
+        EXPECT_EQ(lit.r, dark.r) << "within range, outside the cone: " << p.x << ", " << p.z;
+        EXPECT_EQ(lit.g, dark.g) << p.x << ", " << p.z;
+        EXPECT_EQ(lit.b, dark.b) << p.x << ", " << p.z;
+    }
+}
+
 TEST_F(GlRendererTest, ALinesMaterialLiftsItsStripAsDrawn) {
     // Where the ribbon crosses the ground in front of the camera.
     const Vector3 onRoute{0.0f, 0.05f, -2.5f};

@@ -132,7 +132,31 @@ std::shared_ptr<Mesh> CityLook::SignalLamp() {
         // Wide enough to read as a lit lamp from 80 m (about 15 pixels across at 720 lines).
         m.Disc({0, 0, -0.02f}, {0, 0, -1}, 1.1f, {1, 1, 1, 0.7f}, {1, 1, 1, 0}, 24);
         m.AtUv({0.25f, 0.5f});
-        m.Shape(*Mesh::Sphere(0.27f, 12, 8), {}, Color::white());
+        // The bulb's front half only: it is centred on the housing's face, so its back half lies inside the
+        // housing box, where it could never be seen (it cost a quarter of a street view's triangles).
+        const auto sphere = Mesh::Sphere(0.27f, 12, 8);
+        const auto& v = sphere->vertices();
+        const auto& n = sphere->normals();
+        const auto& t = sphere->triangles();
+        std::vector<Vector3> positions, normals;
+        std::vector<int> front, index(v.size(), -1);
+        for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+            const auto at = [&](std::size_t k) { return static_cast<std::size_t>(t[i + k]); };
+            if (std::min({v[at(0)].z, v[at(1)].z, v[at(2)].z}) >= -1e-4f) continue;
+            for (std::size_t k = 0; k < 3; ++k) {
+                if (index[at(k)] < 0) {
+                    index[at(k)] = static_cast<int>(positions.size());
+                    positions.push_back(v[at(k)]);
+                    normals.push_back(n[at(k)]);
+                }
+                front.push_back(index[at(k)]);
+            }
+        }
+        Mesh bulb("Bulb");
+        bulb.setVertices(std::move(positions));
+        bulb.setNormals(std::move(normals));
+        bulb.setTriangles(std::move(front));
+        m.Shape(bulb, {}, Color::white());
         lamp = m.Finish("SignalLamp");
     }
     return lamp;

@@ -47,7 +47,8 @@ TEST_F(CityLookTest, LitLampsGlowWithAHaloThatDarkLampsHide) {
 
     // The lamp mesh: a bulb, and a soft halo wider than it facing the traffic (-z).
     const auto lamp = CityLook::SignalLamp();
-    float haloReach = 0.0f, bulbReach = 0.0f, centreAlpha = 0.0f;
+    // The bulb is centred on the housing's face: only its front half is built, the rest would lie inside.
+    float haloReach = 0.0f, bulbReach = 0.0f, centreAlpha = 0.0f, bulbFront = 0.0f, bulbBack = -1.0f;
     for (int i = 0; i < lamp->vertexCount(); ++i) {
         const Vector2 uv = lamp->uv()[static_cast<std::size_t>(i)];
         const Vector3 p = lamp->vertices()[static_cast<std::size_t>(i)];
@@ -59,9 +60,13 @@ TEST_F(CityLookTest, LitLampsGlowWithAHaloThatDarkLampsHide) {
         } else {
             ASSERT_EQ(uv, kBulb);
             bulbReach = std::max(bulbReach, p.magnitude());
+            bulbFront = std::min(bulbFront, p.z);
+            bulbBack = std::max(bulbBack, p.z);
         }
     }
     EXPECT_GT(haloReach, 2.0f * bulbReach);
+    EXPECT_NEAR(bulbFront, -bulbReach, 1e-3f);
+    EXPECT_LT(bulbBack, 1e-4f);
     EXPECT_GT(centreAlpha, 0.3f);
     EXPECT_LT(centreAlpha, 1.0f);
 }

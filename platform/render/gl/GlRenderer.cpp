@@ -1172,12 +1172,13 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
                 ly0 = std::min(ly0, clip[1] / clip[3]);
                 ly1 = std::max(ly1, clip[1] / clip[3]);
             }
-            const Outline& sphere = outlines[i];
-            if (behind && !sphere.known) {
+            // A box that reaches behind the eye gets the lamps in one draw: a second pass so near the eye
+            // (the cabin) would not always meet the first one's depth.
+            if (behind) {
                 reach.everywhere = true;
                 break;
             }
-            if (behind) lx0 = ly0 = -1.0f, lx1 = ly1 = 1.0f;
+            const Outline& sphere = outlines[i];
             if (sphere.known) {
                 lx0 = std::max(lx0, sphere.x0);
                 ly0 = std::max(ly0, sphere.y0);

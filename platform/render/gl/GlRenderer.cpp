@@ -1054,8 +1054,9 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
     // lets the second draw replace just the pixels the first one left. Outside that rectangle the lamps add
     // nothing, so the picture is the same. Where such a box reaches behind the eye, or for a blended surface
     // (which must not mix twice), the lamps are drawn everywhere.
-    // Where on the view each lamp's range (a sphere) can fall, in NDC, when it lies wholly before the eye:
-    // for a lamp close to the camera this is much less than its box.
+    //
+    // The rectangle is kept to where on the view each lamp's range (a sphere) can fall, in NDC, when it lies
+    // wholly before the eye (for a lamp close to the camera much less than its box), and a spot's to its cone.
     struct Outline {
         bool known = false;
         float x0 = -1, y0 = -1, x1 = 1, y1 = 1;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
 #include <tuple>
 
 #include "platform/core/GameObject.h"
@@ -162,7 +164,7 @@ void StaticBatcher::Update(const std::vector<RenderScene::Item>& items, std::vec
             it = groups_.erase(it);
             continue;
         }
-        Merge(g, partSize);
+        Merge(g, cellSize, partSize);
         g.batch.layer = std::get<2>(it->first);
         g.batch.castShadows = std::get<6>(it->first);
         g.batch.receiveShadows = std::get<7>(it->first);
@@ -172,6 +174,8 @@ void StaticBatcher::Update(const std::vector<RenderScene::Item>& items, std::vec
 }
 
 namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // Faces within this of an axis (the length of their normal minus it) count as turned that way.
 constexpr float kFacingSpread = 0.02f;
@@ -259,6 +263,86 @@ void Lay(const std::vector<Vector3>& pos, std::vector<int>& tri, float partSize,
     tri = std::move(sorted);
 }
 
+// Cuts every triangle wider than kHugeSquares squares (the ground round the city: slabs hundreds of metres
+// across) along the squares' lines. Whole, its box would take in half the city and hide behind nothing; cut,
+// the pieces behind the houses are left out like any other cell. The pieces keep the triangle's plane, turn
+// and looks; a point where a line crosses an edge is worked out the same way for every triangle sharing it.
+constexpr float kHugeSquares = 4.0f;
+
+void CutHuge(std::vector<Vector3>& pos, std::vector<Vector3>& nrm, std::vector<Vector2>& uv,
+             std::vector<Color>& col, std::vector<int>& tri, float size) {
+    const auto along = [](Vector3 p, int axis) { return axis == 0 ? p.x : p.z; };
+    std::map<std::tuple<int, int, int, float>, int> made;  // (edge ends, axis, line): the vertex there
+    const auto cut = [&](int a, int b, int axis, float line) {
+        const auto key = std::make_tuple(std::min(a, b), std::max(a, b), axis, line);
+        if (auto it = made.find(key); it != made.end()) return it->second;
+        // From the lower end (by place, not by number), so shared edges of other members agree.
+        const Vector3 pa = pos[static_cast<std::size_t>(a)], pb = pos[static_cast<std::size_t>(b)];
+        if (std::tie(pb.x, pb.y, pb.z) < std::tie(pa.x, pa.y, pa.z)) std::swap(a, b);
+        const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
+        const float t = (line - along(pos[ua], axis)) / (along(pos[ub], axis) - along(pos[ua], axis));
+        Vector3 p = pos[ua] + (pos[ub] - pos[ua]) * t;
+        (axis == 0 ? p.x : p.z) = line;
+        const int v = static_cast<int>(pos.size());
+        pos.push_back(p);
+        nrm.push_back((nrm[ua] + (nrm[ub] - nrm[ua]) * t).normalized());
+        uv.push_back(uv[ua] + (uv[ub] - uv[ua]) * t);
+        col.push_back({col[ua].r + (col[ub].r - col[ua].r) * t, col[ua].g + (col[ub].g - col[ua].g) * t,
+                       col[ua].b + (col[ub].b - col[ua].b) * t, col[ua].a + (col[ub].a - col[ua].a) * t});
+        made.emplace(key, v);
+        return v;
+    };
+    // A convex polygon (turning as its triangle did) split by a line into what lies below and above it.
+    std::vector<int> below, above;
+    const auto split = [&](const std::vector<int>& poly, int axis, float line) {
+        below.clear();
+        above.clear();
+        for (std::size_t i = 0; i < poly.size(); ++i) {
+            const int p = poly[i], q = poly[(i + 1) % poly.size()];
+            const float dp = along(pos[static_cast<std::size_t>(p)], axis) - line,
+                        dq = along(pos[static_cast<std::size_t>(q)], axis) - line;
+            if (dp <= 0.0f) below.push_back(p);
+            if (dp >= 0.0f) above.push_back(p);
+            if ((dp < 0.0f && dq > 0.0f) || (dp > 0.0f && dq < 0.0f)) {
+                const int v = cut(p, q, axis, line);
+                below.push_back(v);
+                above.push_back(v);
+            }
+        }
+    };
+    std::vector<int> out;
+    out.reserve(tri.size());
+    const auto emit = [&](const std::vector<int>& poly) {
+        for (std::size_t i = 1; i + 1 < poly.size(); ++i) out.insert(out.end(), {poly[0], poly[i], poly[i + 1]});
+    };
+    for (std::size_t t = 0; t + 2 < tri.size(); t += 3) {
+        const int v[3] = {tri[t], tri[t + 1], tri[t + 2]};
+        float lo[3] = {kInf, kInf, kInf}, hi[3] = {-kInf, -kInf, -kInf};
+        for (int k : v)
+            for (int axis : {0, 2}) {
+                lo[axis] = std::min(lo[axis], along(pos[static_cast<std::size_t>(k)], axis));
+                hi[axis] = std::max(hi[axis], along(pos[static_cast<std::size_t>(k)], axis));
+            }
+        const float wide = std::max(hi[0] - lo[0], hi[2] - lo[2]);
+        if (!(wide > kHugeSquares * size && wide < 1e6f)) {
+            out.insert(out.end(), v, v + 3);
+            continue;
+        }
+        // Strips between the x lines, each cut along the z lines; what is left after the last line is the end.
+        const auto pieces = [&](std::vector<int> poly, int axis, const auto& then) {
+            for (float k = std::floor(lo[axis] / size) + 1.0f; k * size < hi[axis]; k += 1.0f) {
+                split(poly, axis, k * size);
+                const std::vector<int> part = below;
+                poly = above;
+                if (part.size() >= 3) then(part);
+            }
+            if (poly.size() >= 3) then(poly);
+        };
+        pieces(std::vector<int>(v, v + 3), 0, [&](const std::vector<int>& stripe) { pieces(stripe, 2, emit); });
+    }
+    tri = std::move(out);
+}
+
 // How far beyond a face's plane an eye must be (metres, and a share of its distance) before the face counts
 // as turned away: nearly edge on, rounding in the rasteriser could still show a sliver of it.
 constexpr float kAwayMargin = 0.01f;
@@ -302,7 +386,7 @@ bool StaticBatcher::Batch::Part::FacesAwayAlong(Vector3 direction) const {
     return away > (spread + kAwayMargin) * direction.magnitude();
 }
 
-void StaticBatcher::Merge(Group& g, float partSize) {
+void StaticBatcher::Merge(Group& g, float cellSize, float partSize) {
     std::vector<Vector3> pos, nrm;
     std::vector<Vector2> uv;
     std::vector<Color> col;
@@ -340,6 +424,7 @@ void StaticBatcher::Merge(Group& g, float partSize) {
             tri.insert(tri.end(), {add(a), add(b), add(d)});
         }
     }
+    CutHuge(pos, nrm, uv, col, tri, cellSize);
     Lay(pos, tri, partSize, g.batch);
     g.batch.indices = static_cast<int>(tri.size());
     // A fresh mesh: the renderer frees the lists of the one it has uploaded.

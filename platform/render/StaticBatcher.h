@@ -134,7 +134,7 @@ private:
     static bool Mergeable(const Renderer& r);
     GroupKey KeyOf(const Renderer& r, const Watch& w, int cellX, int cellZ) const;
     void Leave(Watch& w, const Renderer* r);
-    static void Merge(Group& g, float partSize);
+    static void Merge(Group& g, float cellSize, float partSize);
 
     std::unordered_map<const Renderer*, Watch> watched_;
     std::map<GroupKey, Group> groups_;

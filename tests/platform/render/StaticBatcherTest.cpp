@@ -216,6 +216,47 @@ TEST_F(StaticBatcherTest, FarViewsLeaveOutOnlyTheTrianglesTooNarrowToShow) {
                       i < part.first + part.ends[0]);
 }
 
+TEST_F(StaticBatcherTest, GroundHundredsOfMetresAcrossIsCutIntoSquaresWithNothingLost) {
+    auto paint = std::make_shared<Material>("Paint", Color(0.3f, 0.6f, 0.3f));
+    // Ground 600 x 300 m, and a house 80 m long that is left whole.
+    Slab("Ground", {100, -0.5f, 50}, {600, 1, 300}, paint);
+    Slab("Long house", {10, 5, 10}, {80, 10, 12}, paint);
+    Settle();
+    float top = 0.0f, houseTop = 0.0f;
+    for (const auto* b : batcher.batches()) {
+        const Mesh& m = *b->mesh;
+        for (const auto& part : b->parts)
+            for (int i = part.first; i < part.first + part.ends[3]; i += 3) {
+                Vector3 c[3];
+                for (int k = 0; k < 3; ++k) c[k] = m.vertices()[static_cast<std::size_t>(m.triangles()[i + k])];
+                const Vector3 n = Vector3::Cross(c[1] - c[0], c[2] - c[0]);
+                float lo = c[0].x, hi = c[0].x, near = c[0].z, far = c[0].z;
+                for (const Vector3& p : c) {
+                    lo = std::min(lo, p.x), hi = std::max(hi, p.x), near = std::min(near, p.z), far = std::max(far, p.z);
+                }
+                if (n.y > 0 && c[0].y < 0.5f) {
+                    top += 0.5f * n.magnitude();
+                    EXPECT_LE(hi - lo, batcher.cellSize + 1e-3f);
+                    EXPECT_LE(far - near, batcher.cellSize + 1e-3f);
+                }
+                if (n.y > 0 && c[0].y > 9.0f) houseTop += 0.5f * n.magnitude();
+            }
+    }
+    EXPECT_NEAR(top, 600.0f * 300.0f, 1.0f) << "the ground's top, in pieces of a square at most";
+    EXPECT_NEAR(houseTop, 80.0f * 12.0f, 0.01f);
+    int houseTriangles = 0;
+    for (const auto* b : batcher.batches()) {
+        const Mesh& m = *b->mesh;
+        for (std::size_t i = 0; i < m.triangles().size(); i += 3) {
+            float high = 0.0f;
+            for (std::size_t k = 0; k < 3; ++k)
+                high = std::max(high, m.vertices()[static_cast<std::size_t>(m.triangles()[i + k])].y);
+            houseTriangles += high > 0.5f;
+        }
+    }
+    EXPECT_EQ(houseTriangles, 10) << "its walls and roof whole";
+}
+
 TEST_F(StaticBatcherTest, AMergedSquareIsLaidByCellAndFacingSoAViewCanLeaveOutWhatFacesAway) {
     auto paint = std::make_shared<Material>("Paint", Color(1, 1, 1));
     // Two houses 20 m apart (two cells of 16 m) and a turned one beside the first.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <queue>
 #include <utility>
 
 namespace game {
@@ -194,6 +196,10 @@ bool StreetPlan::Route(Vector3 from, int fromHeading, Vector3 to, int toHeading,
                : out == RightOf(in) ? kRightTurnCost
                                     : -1.0f;
     };
+    // The states still open, cheapest first and, among equal costs, the lowest state first. A state whose
+    // cost falls is queued again; its older, dearer entry is passed over when it comes up.
+    using Open = std::pair<float, int>;
+    std::priority_queue<Open, std::vector<Open>, std::greater<Open>> open;
     const auto offer = [&](const std::array<int, 2>& at, int in, float base, int from) {
         for (int out : {in, LeftOf(in), RightOf(in)}) {
             const int s = index(at, out);
@@ -202,6 +208,7 @@ bool StreetPlan::Route(Vector3 from, int fromHeading, Vector3 to, int toHeading,
                 cost[static_cast<std::size_t>(s)] = c;
                 previous[static_cast<std::size_t>(s)] = from;
                 arrival[static_cast<std::size_t>(s)] = in;
+                open.emplace(c, s);
             }
         }
     };
@@ -209,10 +216,11 @@ bool StreetPlan::Route(Vector3 from, int fromHeading, Vector3 to, int toHeading,
     const int target = index(goal, toHeading);
     while (true) {
         int best = -1;
-        for (int s = 0; s < count; ++s)
-            if (!done[static_cast<std::size_t>(s)] && std::isfinite(cost[static_cast<std::size_t>(s)]) &&
-                (best < 0 || cost[static_cast<std::size_t>(s)] < cost[static_cast<std::size_t>(best)]))
-                best = s;
+        while (!open.empty() && best < 0) {
+            const auto [c, s] = open.top();
+            open.pop();
+            if (!done[static_cast<std::size_t>(s)] && c == cost[static_cast<std::size_t>(s)]) best = s;
+        }
         if (best < 0) return false;
         if (best == target) break;
         done[static_cast<std::size_t>(best)] = true;

@@ -102,8 +102,13 @@ void TrafficStop::Update() {
             ResumeTraffic();
     }
     if (check) return;
+    // The same turn every frame: made once.
+    static const Quaternion turn = Quaternion::AngleAxis(kTyreTurn, Vector3::right());
     for (const auto& tyre : tyres)
-        if (tyre) tyre->transform().Rotate(Vector3::right(), kTyreTurn, Transform::Space::Self);
+        if (tyre) {
+            Transform& t = tyre->transform();
+            t.setLocalRotation(t.localRotation() * turn);
+        }
 }
 
 void TrafficStop::OnTriggerEnter(Collider& other) {

@@ -7,9 +7,11 @@
 
 #include <initializer_list>
 #include <memory>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -20,6 +22,37 @@
 #include "platform/core/Transform.h"
 
 namespace platform {
+
+namespace detail {
+// A component as T, or nullptr. dynamic_cast walks the class tree and compares type names, and a frame
+// asks the same few questions of the same component types thousands of times; whether one most-derived
+// type is a T never changes, so each T keeps the answer for the types it has met (a small table per
+// thread; types beyond its room are simply asked again).
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (!std::is_base_of_v<Component, T>) {
+        return dynamic_cast<T*>(c);
+    } else {
+        constexpr std::size_t kSlots = 64;
+        struct Answer {
+            const std::type_info* type;
+            bool is;
+        };
+        thread_local Answer answers[kSlots];
+        const std::type_info* type = &typeid(*c);
+        std::size_t i = (reinterpret_cast<std::uintptr_t>(type) >> 4) % kSlots;
+        for (std::size_t probe = 0; probe < kSlots; ++probe, i = (i + 1) % kSlots) {
+            if (answers[i].type == type) return answers[i].is ? static_cast<T*>(c) : nullptr;
+            if (!answers[i].type) {
+                T* t = dynamic_cast<T*>(c);
+                answers[i] = {type, t != nullptr};
+                return t;
+            }
+        }
+        return dynamic_cast<T*>(c);
+    }
+}
+}  // namespace detail
 
 class GameObject final : public Object {
 public:
@@ -77,14 +110,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+            if (auto* t = detail::ComponentAs<T>(c.get()); t && !c->destroyed_) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+            if (auto* t = detail::ComponentAs<T>(c.get()); t && !c->destroyed_) out.push_back(t);
         return out;
     }
     // Self first, then children depth-first; inactive objects only with includeInactive.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Core.h"
@@ -213,6 +214,44 @@ TEST_F(ObjectModel, DestroyingAComponentLeavesItsObject) {
     EXPECT_FALSE(rr);
     EXPECT_EQ(g->GetComponent<Recorder>(), nullptr);
     EXPECT_EQ(GameObject::Find("G"), g);
+}
+
+// Kinds of component for the lookups by type: a family, an interface beside Component, and many
+// unrelated kinds (more than a lookup remembers answers for).
+struct Wheel : Component {};
+struct DrivenWheel : Wheel {};
+struct Steered {
+    virtual ~Steered() = default;
+};
+struct SteeredWheel : DrivenWheel, Steered {};
+template <int N>
+struct Kind : Component {};
+
+template <int... N>
+void AddKinds(GameObject* g, std::integer_sequence<int, N...>) {
+    (g->AddComponent<Kind<N>>(), ...);
+}
+
+TEST_F(ObjectModel, ComponentLookupsByTypeGiveTheSameAnswersWhenAskedAgain) {
+    GameObject* many = GameObject::Create("Many");
+    AddKinds(many, std::make_integer_sequence<int, 80>{});
+    GameObject* plain = GameObject::Create("Plain");
+    Wheel* wheel = plain->AddComponent<Wheel>();
+    GameObject* front = GameObject::Create("Front");
+    SteeredWheel* steered = front->AddComponent<SteeredWheel>();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(many->GetComponent<Wheel>(), nullptr);
+        EXPECT_EQ(many->GetComponents<Component>().size(), 80u);
+        EXPECT_NE(many->GetComponent<Kind<79>>(), nullptr);
+        EXPECT_EQ(many->GetComponents<Kind<42>>().size(), 1u);
+        EXPECT_EQ(plain->GetComponent<Wheel>(), wheel);
+        EXPECT_EQ(plain->GetComponent<DrivenWheel>(), nullptr);
+        EXPECT_EQ(front->GetComponent<Wheel>(), steered);
+        EXPECT_EQ(front->GetComponent<DrivenWheel>(), steered);
+        EXPECT_EQ(front->GetComponent<Steered>(), static_cast<Steered*>(steered));
+        EXPECT_EQ(plain->GetComponent<Steered>(), nullptr);
+    }
 }
 
 TEST_F(ObjectModel, FindByNameTagTypeAndChild) {

@@ -359,7 +359,8 @@ Vector3 DriveAssist::PointAt(float s) const {
     if (points_.empty()) return {};
     if (s <= 0.0f) return points_.front();
     // The distances along the way only grow: the first point at or past s is found by halving.
-    const auto first = std::partition_point(along_.begin() + 1, along_.end(), [s](float a) { return !(a >= s); });
+    const auto first =
+        std::partition_point(along_.begin() + 1, along_.end(), [s](float a) { return !(a >= s); });
     for (std::size_t k = static_cast<std::size_t>(first - along_.begin()); k < points_.size(); ++k)
         if (along_[k] >= s) {
             const float l = along_[k] - along_[k - 1];
@@ -425,6 +426,21 @@ bool DriveAssist::Near(Vector3 p, float from, float to, float& at, float& off) c
     return off < 1e29f;
 }
 
+DriveAssist::Box DriveAssist::Around(float from, float to, float margin) const {
+    Box box;
+    if (points_.size() < 2) return box;
+    const auto first =
+        std::partition_point(along_.begin() + 1, along_.end(), [from](float a) { return a < from; });
+    for (std::size_t k = static_cast<std::size_t>(first - along_.begin()) - 1; k + 1 < points_.size(); ++k) {
+        if (along_[k] > to) break;
+        for (const Vector3& q : {points_[k], points_[k + 1]}) {
+            box.lo = {std::min(box.lo.x, q.x - margin), 0.0f, std::min(box.lo.z, q.z - margin)};
+            box.hi = {std::max(box.hi.x, q.x + margin), 0.0f, std::max(box.hi.z, q.z + margin)};
+        }
+    }
+    return box;
+}
+
 float DriveAssist::WantedSpeed(float s, float speed) {
     holdReason_.clear();
     float wanted = kCruise;
@@ -456,13 +472,20 @@ float DriveAssist::WantedSpeed(float s, float speed) {
     // Red lights that can still be stopped for: their stop line lies across the way, facing along it.
     // Amber on a green light means red within the second: the bus goes on if its front is over the line
     // by then, and otherwise stops if it can (decided when the amber first shows).
+    // Most stop lines and road users are nowhere near the way ahead: those outside the box around its
+    // stretches, with a margin wider than anything heeded beside the way, are passed over without measuring.
+    constexpr float kLineBeside = 4.0f;
+    const float beside = std::max(kLineBeside, halfWidth_ + std::max(kTrafficBeside, kPedestrianBeside));
+    const Box ahead = Around(front - 1.0f, horizon, beside + 0.5f);
     GameObject* holding = nullptr;
     for (const auto& line : stopLines_) {
         if (!line || !line->activeInHierarchy()) continue;
+        const Vector3 linePosition = line->transform().position();
+        if (!ahead.Holds(linePosition)) continue;
         const bool red = line->CompareTag("Red"), amber = !red && AmberShowing(line.get());
         if (!red && !amber) continue;
         float at = 0.0f, off = 0.0f;
-        if (!Near(line->transform().position(), front, horizon, at, off) || off > 4.0f) continue;
+        if (!Near(linePosition, front, horizon, at, off) || off > kLineBeside) continue;
         const Vector3 tangent = (PointAt(at + 1.0f) - PointAt(at - 1.0f)).normalized();
         if (Vector3::Dot(Flat(line->transform().forward()), tangent) < 0.8f) continue;
         // A light that turns red as the bus is upon it is passed; one already waited for is kept to.
@@ -521,7 +544,9 @@ float DriveAssist::WantedSpeed(float s, float speed) {
         if (!a || !a->gameObject()->activeInHierarchy() || a->gameObject()->CompareTag("Passenger")) continue;
         float at = 0.0f, off = 0.0f;
         const bool traffic = isTraffic_[k];
-        if (!Near(a->transform().position(), front - 1.0f, horizon, at, off)) continue;
+        const Vector3 p = a->transform().position();
+        if (!ahead.Holds(p)) continue;
+        if (!Near(p, front - 1.0f, horizon, at, off)) continue;
         if (off > halfWidth_ + (traffic ? kTrafficBeside : kPedestrianBeside)) continue;
         // Oncoming traffic keeps to its own lanes: waited for only when it is on the bus's own line.
         if (traffic && off > halfWidth_ + kOncomingBeside) {

@@ -129,6 +129,14 @@ private:
     std::vector<platform::Vector3> points_;
     std::vector<float> limits_;
     std::vector<float> along_;
+    // The ground (x, z) a stretch of the way covers, widened by a margin; empty when no stretch lies there.
+    struct Box {
+        platform::Vector3 lo{1e30f, 0.0f, 1e30f}, hi{-1e30f, 0.0f, -1e30f};
+        bool Holds(platform::Vector3 p) const {
+            return p.x >= lo.x && p.x <= hi.x && p.z >= lo.z && p.z <= hi.z;
+        }
+    };
+    Box Around(float from, float to, float margin) const;
     std::vector<Turn> turns_;
     std::vector<platform::Ref<platform::NavMeshAgent>> agents_;
     std::vector<bool> isTraffic_;

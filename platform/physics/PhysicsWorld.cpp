@@ -53,9 +53,9 @@ int ClampLayer(int layer) {
 }
 
 // World pose of a collider's shape: its object's pose moved by the scaled centre.
-Pose ColliderPose(const Transform& t, Vector3 center) {
+Pose ColliderPose(const Transform& t, Vector3 center, Vector3 lossyScale) {
     const Quaternion q = t.rotation();
-    return {t.position() + q * Vector3::Scale(center, t.lossyScale()), q};
+    return {t.position() + q * Vector3::Scale(center, lossyScale), q};
 }
 
 // pose in the frame of (framePosition, frameRotation).
@@ -498,7 +498,8 @@ void PhysicsWorld::SyncCollider(Collider* c) {
 void PhysicsWorld::SyncColliderFully(Collider* c, const Transform& t, bool trigger, int layer) {
     Rigidbody* body = FindBody(c->gameObject());
     const bool child = body && !trigger && !c->isConcave();
-    const Vector3 scale = Abs(t.lossyScale());
+    const Vector3 lossy = t.lossyScale();
+    const Vector3 scale = Abs(lossy);
     const bool reshape = c->builtVersion_ != c->shapeVersion_ || !Near(scale, c->builtScale_);
 
     if (c->placed_ && (reshape || body != c->body_ || child != (c->childIndex_ >= 0) ||
@@ -515,7 +516,7 @@ void PhysicsWorld::SyncColliderFully(Collider* c, const Transform& t, bool trigg
     }
     if (!c->shape_) return;
 
-    const Pose world = ColliderPose(t, c->center_);
+    const Pose world = ColliderPose(t, c->center_, lossy);
     if (!c->placed_) {
         c->placed_ = true;
         c->body_ = body;

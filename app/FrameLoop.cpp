@@ -302,8 +302,12 @@ FrameLoop::Result FrameLoop::Run(const Settings& s) {
             glBindFramebuffer(GL_FRAMEBUFFER, renderer.frameBuffer());
             std::vector<std::string> overlay;
             if (bindings.overlayShown()) overlay = KeyBindings::HelpLines(platform::Input::lastDevice());
-            painter.Draw(w, h, static_cast<float>(wallDt), renderer, &map, overlay);
+            painter.Prepare(w, h, static_cast<float>(wallDt), renderer, &map, overlay);
+            // Laying the HUD holds this thread until the rasteriser has drawn the 3D view, whose last part
+            // often keeps only one of its threads busy: the map's next picture is started before that.
             map.DrawAhead(renderer);
+            glBindFramebuffer(GL_FRAMEBUFFER, renderer.frameBuffer());
+            painter.Lay();
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             if (sampled) glFinish();
             const Clock::time_point hud = Clock::now();

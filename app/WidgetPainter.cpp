@@ -206,6 +206,8 @@ struct WidgetPainter::Context {
     GLuint tileFbo = 0, tileTexture = 0, tileProgram = 0, tileVao = 0, tileVbo = 0;
     int tileWidth = 0, tileHeight = 0;
     bool tilesFailed = false;
+    // The picture is ready and Lay has not laid it yet.
+    bool layPending = false;
     std::unique_ptr<ImDrawList> selected;
     std::vector<float> tileQuads;
     ~Context() {
@@ -295,6 +297,17 @@ GLuint CompileTileProgram() {
         "out vec4 Out_Color;\n"
         "void main() { Out_Color = texture(Picture, Frag_UV); }\n";
     return LinkProgram(kVertex, kFragment, {{0, "Position"}});
+}
+
+// The rectangles (pixels, top row 0) as two triangles each, in clip space of a w x h frame.
+void Quads(const std::vector<HudTiles::Rect>& rects, int w, int h, std::vector<float>& q) {
+    q.clear();
+    const float sx = 2.0f / static_cast<float>(w), sy = 2.0f / static_cast<float>(h);
+    for (const HudTiles::Rect& r : rects) {
+        const float x0 = r.x0 * sx - 1.0f, x1 = r.x1 * sx - 1.0f;
+        const float y0 = 1.0f - r.y1 * sy, y1 = 1.0f - r.y0 * sy;
+        q.insert(q.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+    }
 }
 
 // Draw-list callback before a run of solid fills: ImGui's program is current, switch to the one without
@@ -494,7 +507,14 @@ ImFont* WidgetPainter::FontFor(float pixels) const {
 
 void WidgetPainter::Draw(int width, int height, float dt, GlRenderer& renderer, const MinimapView* map,
                          const std::vector<std::string>& overlay) {
+    Prepare(width, height, dt, renderer, map, overlay);
+    Lay();
+}
+
+void WidgetPainter::Prepare(int width, int height, float dt, GlRenderer& renderer, const MinimapView* map,
+                            const std::vector<std::string>& overlay) {
     ImGui::SetCurrentContext(ctx_->imgui);
+    ctx_->layPending = false;
     width_ = width;
     height_ = height;
     renderer_ = &renderer;
@@ -562,12 +582,11 @@ bool WidgetPainter::PaintThroughTiles(ImDrawData& data) {
             return false;
         }
     }
-    GLint target = 0, texture = 0, program = 0, vao = 0, buffer = 0, activeTexture = 0, viewport[4] = {};
+    GLint target = 0, texture = 0, activeTexture = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
     glActiveTexture(GL_TEXTURE0);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-    glGetIntegerv(GL_VIEWPORT, viewport);
     if (c.tileWidth != w || c.tileHeight != h) {
         // The picture has the frame's size; BGRA is the order software GL reads fastest.
         glBindTexture(GL_TEXTURE_2D, c.tileTexture);
@@ -631,57 +650,63 @@ bool WidgetPainter::PaintThroughTiles(ImDrawData& data) {
         c.tiles.Painted();
     }
 
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+    glActiveTexture(static_cast<GLenum>(activeTexture));
+    c.layPending = true;
+    return true;
+}
+
+void WidgetPainter::Lay() {
+    Context& c = *ctx_;
+    if (!c.layPending) return;
+    c.layPending = false;
+    const int w = width_, h = height_;
     // Lay the tiles that hold anything over the frame.
     std::vector<float>& q = c.tileQuads;
-    q.clear();
-    const float sx = 2.0f / static_cast<float>(w), sy = 2.0f / static_cast<float>(h);
-    for (const HudTiles::Rect& r : c.tiles.shown()) {
-        const float x0 = r.x0 * sx - 1.0f, x1 = r.x1 * sx - 1.0f;
-        const float y0 = 1.0f - r.y1 * sy, y1 = 1.0f - r.y0 * sy;
-        q.insert(q.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-    if (!q.empty()) {
-        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
-        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
-        const GLboolean blend = glIsEnabled(GL_BLEND), depth = glIsEnabled(GL_DEPTH_TEST),
-                        cull = glIsEnabled(GL_CULL_FACE), scissor = glIsEnabled(GL_SCISSOR_TEST);
-        GLint src = 0, dst = 0, srcAlpha = 0, dstAlpha = 0;
-        glGetIntegerv(GL_BLEND_SRC_RGB, &src);
-        glGetIntegerv(GL_BLEND_DST_RGB, &dst);
-        glGetIntegerv(GL_BLEND_SRC_ALPHA, &srcAlpha);
-        glGetIntegerv(GL_BLEND_DST_ALPHA, &dstAlpha);
-        glViewport(0, 0, w, h);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_SCISSOR_TEST);
-        glUseProgram(c.tileProgram);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, c.tileTexture);
-        glBindVertexArray(c.tileVao);
-        glBindBuffer(GL_ARRAY_BUFFER, c.tileVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(q.size() * sizeof(float)), q.data(),
-                     GL_STREAM_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(q.size() / 2));
-        glBindVertexArray(static_cast<GLuint>(vao));
-        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(buffer));
-        glUseProgram(static_cast<GLuint>(program));
-        glBlendFuncSeparate(static_cast<GLenum>(src), static_cast<GLenum>(dst), static_cast<GLenum>(srcAlpha),
-                            static_cast<GLenum>(dstAlpha));
-        if (!blend) glDisable(GL_BLEND);
-        if (depth) glEnable(GL_DEPTH_TEST);
-        if (cull) glEnable(GL_CULL_FACE);
-        if (scissor) glEnable(GL_SCISSOR_TEST);
-    }
+    Quads(c.tiles.shown(), w, h, q);
+    if (q.empty()) return;
+    GLint texture = 0, program = 0, vao = 0, buffer = 0, activeTexture = 0, viewport[4] = {};
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
+    const GLboolean blend = glIsEnabled(GL_BLEND), depth = glIsEnabled(GL_DEPTH_TEST),
+                    cull = glIsEnabled(GL_CULL_FACE), scissor = glIsEnabled(GL_SCISSOR_TEST);
+    GLint src = 0, dst = 0, srcAlpha = 0, dstAlpha = 0;
+    glGetIntegerv(GL_BLEND_SRC_RGB, &src);
+    glGetIntegerv(GL_BLEND_DST_RGB, &dst);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &srcAlpha);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &dstAlpha);
+    glViewport(0, 0, w, h);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glUseProgram(c.tileProgram);
+    glBindTexture(GL_TEXTURE_2D, c.tileTexture);
+    glBindVertexArray(c.tileVao);
+    glBindBuffer(GL_ARRAY_BUFFER, c.tileVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(q.size() * sizeof(float)), q.data(), GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(q.size() / 2));
+    glBindVertexArray(static_cast<GLuint>(vao));
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(buffer));
+    glUseProgram(static_cast<GLuint>(program));
+    glBlendFuncSeparate(static_cast<GLenum>(src), static_cast<GLenum>(dst), static_cast<GLenum>(srcAlpha),
+                        static_cast<GLenum>(dstAlpha));
+    if (!blend) glDisable(GL_BLEND);
+    if (depth) glEnable(GL_DEPTH_TEST);
+    if (cull) glEnable(GL_CULL_FACE);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
     glActiveTexture(static_cast<GLenum>(activeTexture));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    return true;
 }
 
 std::vector<Rect> WidgetPainter::Uncovered(const std::vector<Rect>& before, const std::vector<Rect>& now) {

@@ -68,6 +68,13 @@ public:
     // table in a panel over everything (empty: none).
     void Draw(int width, int height, float dt, platform::GlRenderer& renderer, const MinimapView* map,
               const std::vector<std::string>& overlay);
+    // Draw in two steps, so the caller may hand the rasteriser other work in between: Prepare builds the
+    // HUD and paints its picture (or, without tiles, paints straight into the bound frame buffer), Lay lays
+    // the picture over the bound frame buffer. Software GL holds the thread that lays until the picture is
+    // painted, and that picture waits behind the 3D view.
+    void Prepare(int width, int height, float dt, platform::GlRenderer& renderer, const MinimapView* map,
+                 const std::vector<std::string>& overlay);
+    void Lay();
     // Rectangles of the window (pixels, top row 0) that the last Draw painted over whole: the faces of the
     // solid plates of screen canvases. Draw hands them to the renderer, whose next frame shades nothing
     // there, and first draws again what the frame before left unshaded where no plate is now.

@@ -408,9 +408,7 @@ bool DriveAssist::Near(Vector3 p, float from, float to, float& at, float& off) c
     off = 1e30f;
     if (points_.size() < 2) return false;
     // Only the stretches between from and to: they lie together, as the distances along the way only grow.
-    const auto first =
-        std::partition_point(along_.begin() + 1, along_.end(), [from](float a) { return a < from; });
-    for (std::size_t k = static_cast<std::size_t>(first - along_.begin()) - 1; k + 1 < points_.size(); ++k) {
+    for (std::size_t k = FirstStretchReaching(from); k + 1 < points_.size(); ++k) {
         if (along_[k] > to) break;
         if (along_[k + 1] < from) continue;
         const Vector3 a = points_[k], ab = points_[k + 1] - a;
@@ -426,12 +424,16 @@ bool DriveAssist::Near(Vector3 p, float from, float to, float& at, float& off) c
     return off < 1e29f;
 }
 
+std::size_t DriveAssist::FirstStretchReaching(float from) const {
+    const auto end =
+        std::partition_point(along_.begin() + 1, along_.end(), [from](float a) { return a < from; });
+    return static_cast<std::size_t>(end - along_.begin()) - 1;
+}
+
 DriveAssist::Box DriveAssist::Around(float from, float to, float margin) const {
     Box box;
     if (points_.size() < 2) return box;
-    const auto first =
-        std::partition_point(along_.begin() + 1, along_.end(), [from](float a) { return a < from; });
-    for (std::size_t k = static_cast<std::size_t>(first - along_.begin()) - 1; k + 1 < points_.size(); ++k) {
+    for (std::size_t k = FirstStretchReaching(from); k + 1 < points_.size(); ++k) {
         if (along_[k] > to) break;
         for (const Vector3& q : {points_[k], points_[k + 1]}) {
             box.lo = {std::min(box.lo.x, q.x - margin), 0.0f, std::min(box.lo.z, q.z - margin)};

@@ -137,6 +137,9 @@ private:
         }
     };
     Box Around(float from, float to, float margin) const;
+    // The first stretch (from point k to k + 1) whose far end is at least from metres along the way; the way
+    // has two points or more.
+    std::size_t FirstStretchReaching(float from) const;
     std::vector<Turn> turns_;
     std::vector<platform::Ref<platform::NavMeshAgent>> agents_;
     std::vector<bool> isTraffic_;

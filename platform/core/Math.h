@@ -3,6 +3,7 @@
 // forward and X is right. Euler angles are applied Z, then X, then Y (roll, pitch, yaw), so a yaw of +90
 // turns forward (0,0,1) into right (1,0,0).
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -193,6 +194,11 @@ struct Bounds {
     Vector3 size() const { return extents * 2.0f; }
     Vector3 min() const { return center - extents; }
     Vector3 max() const { return center + extents; }
+    // The point of the box nearest to p (p itself when inside).
+    Vector3 ClosestPoint(Vector3 p) const {
+        const Vector3 lo = min(), hi = max();
+        return {std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y), std::clamp(p.z, lo.z, hi.z)};
+    }
     void SetMinMax(Vector3 lo, Vector3 hi) {
         center = (lo + hi) * 0.5f;
         extents = (hi - lo) * 0.5f;

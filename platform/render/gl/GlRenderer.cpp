@@ -342,7 +342,7 @@ bool LampsReach(const Bounds& box, const LampSpace* lamps, int lampCount) {
     for (int i = 0; i < lampCount; ++i) {
         const LampSpace& l = lamps[i];
         const Vector3 p = l.position;
-        const Vector3 nearest{std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y), std::clamp(p.z, lo.z, hi.z)};
+        const Vector3 nearest = box.ClosestPoint(p);
         if ((nearest - p).sqrMagnitude() >= l.range * l.range) continue;
         if (lo.x <= l.hi.x && hi.x >= l.lo.x && lo.y <= l.hi.y && hi.y >= l.lo.y && lo.z <= l.hi.z && hi.z >= l.lo.z)
             return true;
@@ -1149,8 +1149,7 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
         for (int i = 0; i < lampCount && !reach.everywhere; ++i) {
             const Vector3 p{posRange[4 * i], posRange[4 * i + 1], posRange[4 * i + 2]};
             const float range = posRange[4 * i + 3];
-            const Vector3 nearest{std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y),
-                                  std::clamp(p.z, lo.z, hi.z)};
+            const Vector3 nearest = box.ClosestPoint(p);
             if ((nearest - p).sqrMagnitude() >= range * range) continue;
             const LampSpace& space = spaces[i];
             const Vector3 cutLo{std::max(lo.x, space.lo.x), std::max(lo.y, space.lo.y), std::max(lo.z, space.lo.z)};
@@ -1360,9 +1359,7 @@ void GlRenderer::RenderCamera(Camera& cam, const SunSetup& sun, const std::vecto
     const Vector3 forward = part == Part::kRest ? picture_.forward : cam.transform().forward();
     const auto drawBatch = [&](const StaticBatcher::Batch& b, const LampReach& lampReach) {
         // Far squares leave out the triangles too narrow to cover a pixel (seen from the box's nearest point).
-        const Vector3 lo = b.bounds.center - b.bounds.extents, hi = b.bounds.center + b.bounds.extents;
-        const Vector3 near{std::clamp(eye.x, lo.x, hi.x), std::clamp(eye.y, lo.y, hi.y),
-                           std::clamp(eye.z, lo.z, hi.z)};
+        const Vector3 near = b.bounds.ClosestPoint(eye);
         const GpuMesh& g = Upload(b.mesh);
         const int keep = StaticBatcher::Batch::Keep(pixelAngle * (near - eye).magnitude());
         // Of its cells only those the view may show, and of those the faces not turned away from the eye
